@@ -1,0 +1,101 @@
+#pragma once
+
+// Builds the two windows the way the start-up does, and drives them with
+// synthetic input through their native windows, as the window system would:
+// through the same double-click detection and modal blocking as real input.
+
+#include "AboutForm.h"
+#include "MainForm.h"
+#include "controls/TPanel.h"
+#include "controls/TRadioGroup.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QWindow>
+
+struct FormsFixture
+{
+    TForm1 *form1 = nullptr;
+
+    bool create()
+    {
+        form1 = new TForm1;
+        Form1 = form1;
+        Form2 = new TForm2(form1);
+        form1->show();
+        return QTest::qWaitForWindowActive(form1);
+    }
+
+    void destroy()
+    {
+        delete form1;
+        form1 = nullptr;
+        Form1 = nullptr;
+        Form2 = nullptr;
+    }
+
+    template <typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *found = form1->findChild<T *>(QLatin1String(name));
+        if (!found)
+            found = Form2->findChild<T *>(QLatin1String(name));
+        return found;
+    }
+
+    TPanel *panel(char segment) const
+    {
+        const QByteArray name = QByteArray("Panel") + segment;
+        return child<TPanel>(name.constData());
+    }
+
+    QLineEdit *edit() const { return child<QLineEdit>("Edit1"); }
+    QLabel *legend() const { return child<QLabel>("StaticText1"); }
+    QCheckBox *swapped() const { return child<QCheckBox>("Swapped"); }
+    QCheckBox *stayOnTop() const { return child<QCheckBox>("StayOnTop"); }
+    TRadioGroup *common() const { return child<TRadioGroup>("Common"); }
+};
+
+// A point of a widget in its native window's coordinates.
+inline QPoint inWindow(const QWidget *widget, QPoint point)
+{
+    return widget->mapTo(widget->window(), point);
+}
+
+inline QPoint centre(const QWidget *widget)
+{
+    return widget->rect().center();
+}
+
+inline void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(widget->window()->windowHandle(), button, {}, inWindow(widget, centre(widget)));
+}
+
+// A quick double-click as the window system delivers it: press, release,
+// double-click, release.
+inline void doubleClick(QWidget *widget)
+{
+    QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget, centre(widget)));
+}
+
+// The button goes down on the widget and comes up beside it.
+inline void pressAndReleaseBeside(QWidget *widget)
+{
+    QWindow *window = widget->window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(widget, centre(widget)));
+    const QPoint beside(widget->width() + 6, widget->height() / 2);
+    QTest::mouseMove(window, inWindow(widget, beside));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(widget, beside));
+}
+
+// The fill of a bar, read inside its bevel and clear of its caption.
+inline QColor barFill(QWidget *panel)
+{
+    const QImage image = panel->grab().toImage();
+    return image.pixelColor(2, 2);
+}

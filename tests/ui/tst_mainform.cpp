@@ -1,0 +1,533 @@
+#include "formsfixture.h"
+
+#include "Startup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QColor Gray(128, 128, 128);
+const QColor Red(255, 0, 0);
+
+// The field as drawn with all its text selected and the cursor at one end.
+QImage fieldPicture(QLineEdit *edit, bool cursorAtStart)
+{
+    const int length = int(edit->text().size());
+    if (cursorAtStart)
+        edit->setSelection(length, -length);
+    else
+        edit->selectAll();
+    return edit->grab().toImage();
+}
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void windowSettings();
+    void menu();
+    void onlyCommonHasAHint();
+    void tabOrder_data();
+    void tabOrder();
+
+    void barClick_data();
+    void barClick();
+    void barClickRules_data();
+    void barClickRules();
+    void swapped();
+    void commonPin();
+    void commonPinByArrowKey();
+    void anodeBarTurnsRedWritingZero();
+    void pointIsFirstOrLastDigit();
+    void stayOnTop();
+    void exitClosesWindow();
+    void dataFitsItsField_data();
+    void dataFitsItsField();
+
+    void aboutDialog();
+    void aboutClosesBy_data();
+    void aboutClosesBy();
+    void barsIgnoreClicksWhileAboutIsOpen();
+
+private:
+    // Runs About1Click, and in its modal loop first `inside`, then `close`.
+    // Returns whether the dialog was open in between.
+    bool runAbout(const std::function<void()> &inside, const std::function<void()> &close);
+
+    FormsFixture forms;
+};
+
+void TestMainForm::initTestCase()
+{
+    SetUpApplication();
+}
+
+void TestMainForm::init()
+{
+    QVERIFY(forms.create());
+}
+
+void TestMainForm::cleanup()
+{
+    forms.destroy();
+}
+
+void TestMainForm::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fontHeight");
+    QTest::addColumn<bool>("bold");
+
+    const auto row = [](const char *name, const char *parent, QRect geometry, const char *text, int fontHeight,
+                        bool bold = false) {
+        QTest::newRow(name) << name << parent << geometry << text << fontHeight << bold;
+    };
+    row("GroupBox1", "centralwidget", {8, 0, 113, 185}, "Digit Sample:", 12);
+    row("PanelA", "GroupBox1", {32, 24, 49, 17}, "A", 13, true);
+    row("PanelB", "GroupBox1", {80, 40, 17, 49}, "B", 13, true);
+    row("PanelC", "GroupBox1", {80, 104, 17, 49}, "C", 13, true);
+    row("PanelD", "GroupBox1", {32, 152, 49, 17}, "D", 13, true);
+    row("PanelE", "GroupBox1", {16, 104, 17, 49}, "E", 13, true);
+    row("PanelF", "GroupBox1", {16, 40, 17, 49}, "F", 13, true);
+    row("PanelG", "GroupBox1", {32, 88, 49, 17}, "G", 13, true);
+    row("PanelP", "GroupBox1", {88, 160, 17, 17}, "P", 13, true);
+    row("GroupBox2", "centralwidget", {128, 0, 113, 185}, "Binary Data On Port:", 12);
+    row("StaticText2", "GroupBox2", {4, 28, 36, 20}, "Data:", 13);
+    row("Edit1", "GroupBox2", {40, 25, 63, 24}, "00000000", 13);
+    row("StaticText1", "GroupBox2", {15, 52, 88, 20}, "Bits: 76543210", 13);
+    row("Swapped", "GroupBox2", {16, 96, 89, 17}, "Swapped", 13);
+    row("Common", "GroupBox2", {8, 120, 97, 57}, "Common Pin:", 13);
+    row("StayOnTop", "centralwidget", {8, 192, 97, 17}, "Stay On Top", 13);
+    // The About box.
+    row("Panel1", "TForm2", {8, 8, 185, 85}, "", 13);
+    row("Image2", "Panel1", {8, 8, 32, 32}, "", 13);
+    row("StaticText2 (About)", "Panel1", {48, 8, 121, 33}, "Segmira v 1.1 Date: 26-01-2006", 13);
+    row("StaticText1 (About)", "Panel1", {8, 40, 169, 33}, "www.example.org e-mail:segmira@example.org", 13);
+    row("Button1", "TForm2", {64, 102, 75, 25}, "OK", 13);
+}
+
+void TestMainForm::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(int, fontHeight);
+    QFETCH(bool, bold);
+
+    const bool inAbout = name.endsWith(u" (About)");
+    const QString objectName = name.section(u' ', 0, 0);
+    QWidget *widget = (inAbout ? static_cast<QWidget *>(Form2) : forms.form1)->findChild<QWidget *>(objectName);
+    if (!widget)
+        widget = Form2->findChild<QWidget *>(objectName);
+    QVERIFY2(widget, qPrintable(name));
+    widget->ensurePolished();
+
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(), geometry);
+    const QByteArray textProperty = qobject_cast<QGroupBox *>(widget) ? "title" : "text";
+    if (!text.isEmpty())
+        QCOMPARE(widget->property(textProperty).toString(), text);
+    QCOMPARE(widget->font().pixelSize(), fontHeight);
+    QCOMPARE(widget->font().bold(), bold);
+    QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+}
+
+void TestMainForm::windowSettings()
+{
+    TForm1 *form = forms.form1;
+    QCOMPARE(form->windowTitle(), QStringLiteral("Segmira"));
+    QCOMPARE(form->pos(), QPoint(360, 138));
+    QCOMPARE(form->centralWidget()->size(), QSize(249, 215));
+    QCOMPARE(form->centralWidget()->y(), form->menuBar()->height());
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QCOMPARE(form->layoutDirection(), Qt::LeftToRight);
+
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowStaysOnTopHint));
+
+    const QList<QSize> iconSizes = form->windowIcon().availableSizes();
+    QVERIFY(iconSizes.contains(QSize(16, 16)));
+    QVERIFY(iconSizes.contains(QSize(32, 32)));
+    QCOMPARE(Form2->windowIcon().availableSizes(), iconSizes);
+
+    // The starting picture: the layout as designed.
+    for (char segment : QByteArray("ABCDEFGP"))
+        QCOMPARE(forms.panel(segment)->color(), Gray);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("00000000"));
+    QVERIFY(forms.edit()->isReadOnly());
+    QCOMPARE(forms.legend()->text(), QStringLiteral("Bits: 76543210"));
+    QCOMPARE(forms.legend()->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QVERIFY(!forms.swapped()->isChecked());
+    QCOMPARE(forms.common()->itemIndex(), 0);
+    QCOMPARE(forms.common()->items(), QStringList({"Cathode", "Anode"}));
+    QVERIFY(!forms.stayOnTop()->isChecked());
+    QCOMPARE(QApplication::focusWidget(), forms.swapped());
+
+    QCOMPARE(Form2->windowTitle(), QStringLiteral("About"));
+    QCOMPARE(Form2->parentWidget(), forms.form1);
+    QVERIFY(!Form2->isVisible());
+}
+
+void TestMainForm::menu()
+{
+    const QList<QAction *> bar = forms.form1->menuBar()->actions();
+    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar[0]->text(), QStringLiteral("File"));
+    QCOMPARE(bar[1]->text(), QStringLiteral("Help"));
+    QCOMPARE(bar[0]->menu()->actions().size(), 1);
+    QCOMPARE(bar[0]->menu()->actions().constFirst()->text(), QStringLiteral("Exit"));
+    QCOMPARE(bar[1]->menu()->actions().size(), 1);
+    QCOMPARE(bar[1]->menu()->actions().constFirst()->text(), QStringLiteral("About"));
+    for (QAction *action : forms.form1->findChildren<QAction *>())
+        QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+}
+
+void TestMainForm::onlyCommonHasAHint()
+{
+    QCOMPARE(forms.common()->toolTip(), QStringLiteral("Common Cathode (To GND) or Common Anode (To VCC)"));
+    const QList<QWidget *> widgets = forms.form1->findChildren<QWidget *>() + Form2->findChildren<QWidget *>();
+    for (QWidget *widget : widgets)
+        if (widget != forms.common())
+            QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+}
+
+void TestMainForm::tabOrder_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("Cathode chosen") << 0;
+    QTest::newRow("Anode chosen") << 1;
+}
+
+void TestMainForm::tabOrder()
+{
+    QFETCH(int, chosen);
+    forms.common()->setItemIndex(chosen);
+    forms.swapped()->setFocus();
+
+    const QList<QWidget *> chain{forms.edit(), forms.common()->button(chosen), forms.stayOnTop(),
+                                 forms.swapped()};
+    for (QWidget *expected : chain) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), expected);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), forms.stayOnTop());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), forms.common()->button(chosen));
+}
+
+void TestMainForm::barClick_data()
+{
+    QTest::addColumn<char>("segment");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("A, bit 0") << 'A' << "00000001";
+    QTest::newRow("B, bit 1") << 'B' << "00000010";
+    QTest::newRow("C, bit 2") << 'C' << "00000100";
+    QTest::newRow("D, bit 3") << 'D' << "00001000";
+    QTest::newRow("E, bit 4") << 'E' << "00010000";
+    QTest::newRow("F, bit 5") << 'F' << "00100000";
+    QTest::newRow("G, bit 6") << 'G' << "01000000";
+    QTest::newRow("P, bit 7") << 'P' << "10000000";
+}
+
+void TestMainForm::barClick()
+{
+    QFETCH(char, segment);
+    QFETCH(QString, text);
+    TPanel *bar = forms.panel(segment);
+
+    click(bar);
+    QCOMPARE(bar->color(), Red);
+    QCOMPARE(barFill(bar), Red);
+    QCOMPARE(forms.edit()->text(), text);
+    QVERIFY(forms.edit()->hasFocus());
+    QCOMPARE(forms.edit()->selectedText(), text);
+    for (char other : QByteArray("ABCDEFGP"))
+        if (other != segment)
+            QCOMPARE(barFill(forms.panel(other)), Gray);
+
+    click(bar);
+    QCOMPARE(barFill(bar), Gray);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("00000000"));
+    QCOMPARE(forms.edit()->selectedText(), QStringLiteral("00000000"));
+}
+
+void TestMainForm::barClickRules_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("double-click toggles once") << "double" << "00000100";
+    QTest::newRow("release beside the bar: nothing") << "beside" << "00000000";
+    QTest::newRow("right button: nothing") << "right" << "00000000";
+    QTest::newRow("middle button: nothing") << "middle" << "00000000";
+}
+
+void TestMainForm::barClickRules()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QString, text);
+    TPanel *bar = forms.panel('C');
+
+    if (gesture == u"double")
+        doubleClick(bar);
+    else if (gesture == u"beside")
+        pressAndReleaseBeside(bar);
+    else
+        click(bar, gesture == u"right" ? Qt::RightButton : Qt::MiddleButton);
+
+    QCOMPARE(forms.edit()->text(), text);
+    QCOMPARE(barFill(bar), text == u"00000000" ? Gray : Red);
+    if (text == u"00000000")
+        QCOMPARE(QApplication::focusWidget(), forms.swapped());
+}
+
+void TestMainForm::swapped()
+{
+    click(forms.panel('B'));
+    click(forms.panel('C'));
+    forms.swapped()->setFocus();
+
+    click(forms.swapped());
+    QVERIFY(forms.swapped()->isChecked());
+    QCOMPARE(forms.legend()->text(), QStringLiteral("Bits: 01234567"));
+    QCOMPARE(forms.edit()->text(), QStringLiteral("01100000"));
+    QVERIFY(forms.edit()->hasFocus());
+    QCOMPARE(forms.edit()->selectedText(), QStringLiteral("01100000"));
+    QCOMPARE(barFill(forms.panel('B')), Red);
+    QCOMPARE(barFill(forms.panel('A')), Gray);
+
+    click(forms.swapped());
+    QCOMPARE(forms.legend()->text(), QStringLiteral("Bits: 76543210"));
+    QCOMPARE(forms.edit()->text(), QStringLiteral("00000110"));
+    QCOMPARE(forms.edit()->selectedText(), QStringLiteral("00000110"));
+}
+
+void TestMainForm::commonPin()
+{
+    click(forms.panel('B'));
+    click(forms.panel('C'));
+    forms.swapped()->setFocus();
+    QRadioButton *cathode = forms.common()->button(0);
+    QRadioButton *anode = forms.common()->button(1);
+
+    click(cathode);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("00000110"));
+    QVERIFY(!forms.edit()->hasFocus());
+    QCOMPARE(forms.common()->itemIndex(), 0);
+
+    click(anode);
+    QCOMPARE(forms.common()->itemIndex(), 1);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("11111001"));
+    QVERIFY(forms.edit()->hasFocus());
+    QCOMPARE(forms.edit()->selectedText(), QStringLiteral("11111001"));
+    for (char segment : QByteArray("ABCDEFGP"))
+        QCOMPARE(barFill(forms.panel(segment)), segment == 'B' || segment == 'C' ? Red : Gray);
+
+    click(anode);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("11111001"));
+
+    click(cathode);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("00000110"));
+}
+
+void TestMainForm::commonPinByArrowKey()
+{
+    QRadioButton *cathode = forms.common()->button(0);
+    click(cathode);
+    QCOMPARE(QApplication::focusWidget(), cathode);
+
+    QTest::keyClick(cathode, Qt::Key_Down);
+    QCOMPARE(forms.common()->itemIndex(), 1);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("11111111"));
+    QVERIFY(forms.edit()->hasFocus());
+}
+
+void TestMainForm::anodeBarTurnsRedWritingZero()
+{
+    click(forms.common()->button(1));
+    QCOMPARE(forms.edit()->text(), QStringLiteral("11111111"));
+    click(forms.panel('G'));
+    QCOMPARE(barFill(forms.panel('G')), Red);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("10111111"));
+}
+
+void TestMainForm::pointIsFirstOrLastDigit()
+{
+    click(forms.panel('P'));
+    QCOMPARE(forms.edit()->text(), QStringLiteral("10000000"));
+    click(forms.swapped());
+    QCOMPARE(forms.edit()->text(), QStringLiteral("00000001"));
+    click(forms.panel('P'));
+    click(forms.panel('P'));
+    QCOMPARE(forms.edit()->text(), QStringLiteral("00000001"));
+}
+
+void TestMainForm::stayOnTop()
+{
+    TForm1 *form = forms.form1;
+    click(forms.panel('A'));
+    click(forms.swapped());
+    forms.edit()->deselect();
+    const QPoint place = form->pos();
+    const QImage digit = forms.child("GroupBox1")->grab().toImage();
+
+    click(forms.stayOnTop());
+    QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(form->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->pos(), place);
+    QCOMPARE(QApplication::focusWidget(), forms.stayOnTop());
+    QVERIFY(!forms.edit()->hasSelectedText());
+    QCOMPARE(forms.edit()->text(), QStringLiteral("10000000"));
+    QCOMPARE(forms.legend()->text(), QStringLiteral("Bits: 01234567"));
+    QVERIFY(forms.swapped()->isChecked());
+    QCOMPARE(forms.child("GroupBox1")->grab().toImage(), digit);
+
+    click(forms.stayOnTop());
+    QVERIFY(!(form->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(!(form->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+    QCOMPARE(form->pos(), place);
+    QVERIFY(!forms.edit()->hasSelectedText());
+}
+
+void TestMainForm::exitClosesWindow()
+{
+    forms.child<QAction>("Exit1")->trigger();
+    QVERIFY(!forms.form1->isVisible());
+}
+
+void TestMainForm::dataFitsItsField_data()
+{
+    QTest::addColumn<QString>("bars");
+    QTest::newRow("00000000") << "";
+    QTest::newRow("11111111") << "ABCDEFGP";
+    QTest::newRow("10000001") << "AP";
+}
+
+void TestMainForm::dataFitsItsField()
+{
+    QFETCH(QString, bars);
+    for (QChar bar : bars)
+        click(forms.panel(bar.toLatin1()));
+    QLineEdit *edit = forms.edit();
+    // selectAll() leaves the cursor at the end: a field too narrow for its
+    // text would scroll there and hide part of the first digit.
+    QCOMPARE(fieldPicture(edit, false), fieldPicture(edit, true));
+
+    for (const char *legend : {"Bits: 76543210", "Bits: 01234567"})
+        QVERIFY(QFontMetrics(forms.legend()->font()).horizontalAdvance(QLatin1String(legend))
+                <= forms.legend()->width());
+}
+
+bool TestMainForm::runAbout(const std::function<void()> &inside, const std::function<void()> &close)
+{
+    bool wasOpen = false;
+    QTimer::singleShot(0, Form2, [&] {
+        wasOpen = QTest::qWaitForWindowExposed(Form2) && Form2->isModal();
+        inside();
+        close();
+    });
+    forms.child<QAction>("About1")->trigger();
+    return wasOpen;
+}
+
+void TestMainForm::aboutDialog()
+{
+    QPoint place;
+    QSize client;
+    QWidget *focus = nullptr;
+    QString texts;
+    const auto look = [&] {
+        place = Form2->pos();
+        client = Form2->size();
+        focus = QApplication::focusWidget();
+        texts = Form2->findChild<QLabel *>(QStringLiteral("StaticText2"))->text();
+    };
+    const auto pressOk = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+
+    for (int opening = 0; opening < 2; ++opening) {
+        QVERIFY(runAbout(look, pressOk));
+        QVERIFY(!Form2->isVisible());
+        QCOMPARE(place, QPoint(387, 160));
+        QCOMPARE(client, QSize(202, 133));
+        QCOMPARE(focus, forms.child("Button1"));
+        QCOMPARE(texts, QStringLiteral("Segmira v 1.1 Date: 26-01-2006"));
+    }
+    QVERIFY(!forms.child<QLabel>("Image2")->pixmap().isNull());
+    QCOMPARE(forms.child<QLabel>("Image2")->pixmap().size(), QSize(32, 32));
+    QVERIFY(!(Form2->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(Form2->windowFlags() & Qt::WindowCloseButtonHint);
+    for (QWidget *widget : Form2->findChildren<QWidget *>())
+        QCOMPARE(widget->focusPolicy() != Qt::NoFocus, widget == forms.child("Button1"));
+}
+
+void TestMainForm::aboutClosesBy_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("OK by mouse") << "mouse";
+    QTest::newRow("Enter") << "enter";
+    QTest::newRow("Space on OK") << "space";
+    QTest::newRow("Escape, with the focus on OK") << "escape";
+    QTest::newRow("close button") << "close";
+}
+
+void TestMainForm::aboutClosesBy()
+{
+    QFETCH(QString, way);
+    const auto closeIt = [&] {
+        auto *ok = forms.child<QPushButton>("Button1");
+        if (way == u"mouse")
+            click(ok);
+        else if (way == u"enter")
+            QTest::keyClick(Form2->windowHandle(), Qt::Key_Enter);
+        else if (way == u"space")
+            QTest::keyClick(Form2->windowHandle(), Qt::Key_Space);
+        else if (way == u"escape")
+            QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+        else
+            Form2->windowHandle()->close();
+    };
+    QVERIFY(runAbout([] {}, closeIt));
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(Form2->result(), int(QDialog::Rejected));
+    QVERIFY(!forms.form1->isHidden());
+}
+
+void TestMainForm::barsIgnoreClicksWhileAboutIsOpen()
+{
+    QVERIFY(runAbout([&] { click(forms.panel('A')); }, [] { Form2->close(); }));
+    QCOMPARE(barFill(forms.panel('A')), Gray);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("00000000"));
+
+    click(forms.panel('A'));
+    QCOMPARE(forms.edit()->text(), QStringLiteral("00000001"));
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"

@@ -1,0 +1,48 @@
+#include "AboutForm.h"
+
+#include "ui_AboutForm.h"
+
+#include <QKeyEvent>
+
+TForm2 *Form2 = nullptr;
+
+TForm2::TForm2(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TForm2>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    // Placed where designed; a dialog with a parent is centred over it otherwise.
+    move(387, 160);
+
+    installEventFilter(this);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+}
+
+TForm2::~TForm2() = default;
+
+bool TForm2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && FormKeyPress(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm2::Button1Click()
+{
+    close();
+}
+
+// Returns whether the key was used; any other key passes on unchanged.
+bool TForm2::FormKeyPress(const QKeyEvent *event)
+{
+    constexpr QChar Escape(27);
+    if (event->text() != Escape)
+        return false;
+    close();
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QKeyEvent;
+
+namespace Ui {
+class TForm2;
+}
+
+// The About box: the program's name, version and date, and where to reach
+// its maker. Created once; closing it only hides it.
+class TForm2 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget *parent = nullptr);
+    ~TForm2() override;
+
+protected:
+    // Sees every key typed in the dialog before the focused control does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Button1Click();
+    bool FormKeyPress(const QKeyEvent *event);
+
+    std::unique_ptr<Ui::TForm2> ui;
+};
+
+extern TForm2 *Form2;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "segment_code.h"
+#include <QMainWindow>
+
+#include <memory>
+
+class TPanel;
+
+namespace Ui {
+class TForm1;
+}
+
+// The program's working window: the digit's eight bars, the port byte they
+// make, and the options that decide how the byte is written and read.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+private:
+    void FormCreate();
+    void PanelAClick();
+    void PanelBClick();
+    void PanelCClick();
+    void PanelDClick();
+    void PanelEClick();
+    void PanelFClick();
+    void PanelGClick();
+    void PanelPClick();
+    void SwappedClick();
+    void CommonClick();
+    void StayOnTopClick();
+    void Exit1Click();
+    void About1Click();
+
+    void ToggleBar(Segment segment, TPanel *panel);
+    void ShowData();
+    BitOrder CurrentBitOrder() const;
+    CommonPin CurrentCommonPin() const;
+
+    std::unique_ptr<Ui::TForm1> ui;
+};
+
+extern TForm1 *Form1;

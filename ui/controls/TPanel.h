@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QMouseEvent;
+class QPaintEvent;
+
+// A raised panel with a centred caption and a fill colour of its own. It is
+// clicked like a classic Windows panel: the left button goes down over it and
+// comes up over it again. A release elsewhere, any other button and the second
+// press of a double-click raise nothing. It never takes the keyboard focus.
+class TPanel : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
+    Q_PROPERTY(QColor color READ color WRITE setColor)
+
+public:
+    explicit TPanel(QWidget *parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString &text);
+
+    QColor color() const { return color_; }
+    void setColor(const QColor &color);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QString text_;
+    QColor color_{Qt::gray};
+    bool pressed_ = false;
+};

@@ -1,0 +1,132 @@
+#include "TRadioGroup.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QRadioButton>
+
+TRadioGroup::TRadioGroup(QWidget *parent)
+    : QGroupBox(parent)
+    , group_(new QButtonGroup(this))
+{
+    // The group itself is a stop in the tab chain; its focus proxy, the
+    // chosen item, takes the focus.
+    setFocusPolicy(Qt::TabFocus);
+    connect(group_, &QButtonGroup::idToggled, this, &TRadioGroup::chooseButton);
+}
+
+QStringList TRadioGroup::items() const
+{
+    QStringList texts;
+    for (const QRadioButton *button : buttons_)
+        texts << button->text();
+    return texts;
+}
+
+void TRadioGroup::setItems(const QStringList &items)
+{
+    qDeleteAll(buttons_);
+    buttons_.clear();
+    itemIndex_ = -1;
+    for (const QString &text : items) {
+        auto *button = new QRadioButton(text, this);
+        button->installEventFilter(this);
+        group_->addButton(button, int(buttons_.size()));
+        buttons_ << button;
+    }
+    arrangeButtons();
+    updateTabStop();
+}
+
+void TRadioGroup::setItemIndex(int index)
+{
+    if (index < 0 || index >= buttons_.size())
+        return;
+    buttons_[index]->setChecked(true);
+}
+
+QRadioButton *TRadioGroup::button(int index) const
+{
+    return buttons_.value(index);
+}
+
+void TRadioGroup::chooseButton(int index, bool checked)
+{
+    if (!checked || index == itemIndex_)
+        return;
+    itemIndex_ = index;
+    updateTabStop();
+    emit itemIndexChanged(index);
+}
+
+bool TRadioGroup::event(QEvent *event)
+{
+    const bool result = QGroupBox::event(event);
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        arrangeButtons();
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+// The arrow keys move the choice to the next or previous item, round the
+// end, and the focus with it: focus first, so that whoever hears of the new
+// choice may take the focus elsewhere.
+bool TRadioGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            stepChoice(-1);
+            return true;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            stepChoice(1);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void TRadioGroup::stepChoice(int step)
+{
+    const int count = int(buttons_.size());
+    const int current = int(buttons_.indexOf(qobject_cast<QRadioButton *>(QApplication::focusWidget())));
+    if (current < 0)
+        return;
+    QRadioButton *next = buttons_[(current + step + count) % count];
+    next->setFocus(Qt::TabFocusReason);
+    next->setChecked(true);
+}
+
+// The classic arrangement: the items share the height below the caption in
+// equal rows, eight pixels in from the left edge.
+void TRadioGroup::arrangeButtons()
+{
+    if (buttons_.isEmpty())
+        return;
+    const int textHeight = QFontMetrics(font()).height();
+    const int rows = int(buttons_.size());
+    const int space = height() - textHeight - 5;
+    const int rowHeight = space / rows;
+    const int top = textHeight + 1 + (space % rows) / 2;
+    for (int i = 0; i < rows; ++i)
+        buttons_[i]->setGeometry(8, top + i * rowHeight, width() - 10, rowHeight);
+}
+
+void TRadioGroup::updateTabStop()
+{
+    for (int i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setFocusPolicy(i == itemIndex_ ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusProxy(buttons_.value(itemIndex_ < 0 ? 0 : itemIndex_));
+}
