@@ -6,29 +6,37 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QIcon>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
 // Without a display Qt's platform start ends in a fatal message and an
-// abort. Say it in one line and leave with a plain failure instead; every
-// other message goes to Qt's usual handler.
-QtMessageHandler defaultHandler = nullptr;
+// abort, after a few lines of its own. While the application object is
+// built, messages are held back: on that failure they give way to one plain
+// line and a plain failure status; otherwise they are written out as usual.
+QStringList heldMessages;
 
-void startFailureHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
-        std::fprintf(stderr, "segmira: cannot open the display%s%s\n",
-                     qEnvironmentVariableIsEmpty("DISPLAY") ? "" : " ",
-                     qgetenv("DISPLAY").constData());
+        const QByteArray display = qgetenv("DISPLAY");
+        std::fprintf(stderr, "segmira: cannot open the display%s%s\n", display.isEmpty() ? "" : " ",
+                     display.constData());
         std::_Exit(1);
     }
-    // Qt's own warnings that lead up to that failure stay unsaid.
-    if (type == QtWarningMsg && context.category && QByteArray(context.category) == "qt.qpa.xcb")
-        return;
-    defaultHandler(type, context, message);
+    heldMessages << qFormatLogMessage(type, context, message);
+}
+
+void releaseMessages()
+{
+    qInstallMessageHandler(nullptr);
+    for (const QString &line : std::as_const(heldMessages))
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+    heldMessages.clear();
 }
 
 } // namespace
@@ -45,12 +53,12 @@ void SetUpApplication()
 
 int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
 {
-    defaultHandler = qInstallMessageHandler(startFailureHandler);
+    qInstallMessageHandler(holdMessage);
 
     // The program takes no arguments, Qt's own options included.
     int ownArgc = argc > 0 ? 1 : 0;
     QApplication application(ownArgc, argv);
-    qInstallMessageHandler(defaultHandler);
+    releaseMessages();
     SetUpApplication();
 
     TForm1 form1;

@@ -63,6 +63,7 @@ private slots:
     void dataFitsItsField();
 
     void aboutDialog();
+    void aboutTextsFitTheirTwoLines();
     void aboutClosesBy_data();
     void aboutClosesBy();
     void barsIgnoreClicksWhileAboutIsOpen();
@@ -123,7 +124,7 @@ void TestMainForm::layout_data()
     row("Panel1", "TForm2", {8, 8, 185, 85}, "", 13);
     row("Image2", "Panel1", {8, 8, 32, 32}, "", 13);
     row("StaticText2 (About)", "Panel1", {48, 8, 121, 33}, "Segmira v 1.1 Date: 26-01-2006", 13);
-    row("StaticText1 (About)", "Panel1", {8, 40, 169, 33}, "www.example.org e-mail:segmira@example.org", 13);
+    row("StaticText1 (About)", "Panel1", {8, 40, 169, 33}, "https://segmira.example.org e-mail:maker@example.org", 13);
     row("Button1", "TForm2", {64, 102, 75, 25}, "OK", 13);
 }
 
@@ -182,6 +183,8 @@ void TestMainForm::windowSettings()
     QVERIFY(forms.edit()->isReadOnly());
     QCOMPARE(forms.legend()->text(), QStringLiteral("Bits: 76543210"));
     QCOMPARE(forms.legend()->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    const QColor text = forms.form1->palette().color(QPalette::WindowText);
+    QCOMPARE(Form2->findChild<QLabel *>(QStringLiteral("StaticText1"))->palette().color(QPalette::WindowText), text);
     QVERIFY(!forms.swapped()->isChecked());
     QCOMPARE(forms.common()->itemIndex(), 0);
     QCOMPARE(forms.common()->items(), QStringList({"Cathode", "Anode"}));
@@ -443,6 +446,23 @@ void TestMainForm::dataFitsItsField()
     for (const char *legend : {"Bits: 76543210", "Bits: 01234567"})
         QVERIFY(QFontMetrics(forms.legend()->font()).horizontalAdvance(QLatin1String(legend))
                 <= forms.legend()->width());
+}
+
+void TestMainForm::aboutTextsFitTheirTwoLines()
+{
+    for (QLabel *label : Form2->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        label->ensurePolished();
+        const QRect room(QPoint(0, 0), label->size());
+        const QRect needed = QFontMetrics(label->font()).boundingRect(room, Qt::TextWordWrap, label->text());
+        QVERIFY2(needed.height() <= room.height() && needed.width() <= room.width(),
+                 qPrintable(label->text()));
+    }
+    // The site address and the mail address each keep to one line.
+    const QString contact = Form2->findChild<QLabel *>(QStringLiteral("StaticText1"))->text();
+    for (const QString &part : contact.split(u' '))
+        QVERIFY2(QFontMetrics(Form2->font()).horizontalAdvance(part) <= 169, qPrintable(part));
 }
 
 bool TestMainForm::runAbout(const std::function<void()> &inside, const std::function<void()> &close)

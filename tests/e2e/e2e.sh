@@ -1,0 +1,295 @@
+#!/bin/bash
+# Segmira on a real X server, as a person meets it: its own Xvfb and openbox,
+# real pointer and key input from xdotool, and only what the server shows:
+# window properties, screen pixels and the clipboard.
+#
+#   e2e.sh PROGRAM [SCREENSHOT.png]
+set -u
+
+program=$1
+screenshot=${2:-}
+work=$(mktemp -d)
+pids=()
+failures=0
+passes=0
+
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; passes=$((passes + 1)); }
+check() { # check DESCRIPTION EXPECTED ACTUAL
+    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+
+# Waits up to five seconds for a command to succeed.
+wait_for() {
+    for _ in $(seq 50); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# --- the display -------------------------------------------------------------
+
+display=""
+for n in $(seq 91 199); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        display=":$n"
+        break
+    fi
+done
+[ -n "$display" ] || { echo "FAIL: no free display number"; exit 1; }
+
+Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+wait_for xdpyinfo || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    { echo "FAIL: openbox did not start"; exit 1; }
+
+: "${XDG_RUNTIME_DIR:=$work/runtime}"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR
+
+"$program" >"$work/segmira.log" 2>&1 &
+app=$!
+pids+=($app)
+
+find_window() { # find_window TITLE: the first visible client window with that name
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+wait_for test -n "$(find_window Segmira)"
+window=$(find_window Segmira)
+[ -n "$window" ] || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
+wait_for sh -c "xprop -id $window _NET_WM_STATE >/dev/null"
+sleep 0.5
+
+# --- helpers -----------------------------------------------------------------
+
+geometry() { # geometry WINDOW: "X Y WIDTH HEIGHT" on the screen
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                             /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
+}
+frame_of() { # the window manager's frame: the client's ancestor just below the root
+    local id=$1 parent
+    while :; do
+        parent=$(xwininfo -tree -id "$id" | awk '/Parent window id/ {print $4}')
+        if [ "$parent" = "$(xwininfo -root | awk '/Window id/ {print $4}')" ]; then
+            echo "$id"
+            return
+        fi
+        id=$parent
+    done
+}
+
+read -r cx cy cw ch < <(geometry "$window")
+menubar=$((ch - 215))
+# Central-widget coordinates to the screen.
+at() { echo $((cx + $1)) $((cy + menubar + $2)); }
+
+# The bars' places in the central widget, and a point inside each bar's bevel,
+# clear of its caption.
+declare -A bar_x=([A]=40 [B]=88 [C]=88 [D]=40 [E]=24 [F]=24 [G]=40 [P]=96)
+declare -A bar_y=([A]=24 [B]=40 [C]=104 [D]=152 [E]=104 [F]=40 [G]=88 [P]=160)
+declare -A bar_w=([A]=49 [B]=17 [C]=17 [D]=49 [E]=17 [F]=17 [G]=49 [P]=17)
+declare -A bar_h=([A]=17 [B]=49 [C]=49 [D]=17 [E]=49 [F]=49 [G]=17 [P]=17)
+bar_centre() { at $((bar_x[$1] + bar_w[$1] / 2)) $((bar_y[$1] + bar_h[$1] / 2)); }
+
+# A click, then a pause longer than the double-click time, away from the spot.
+click() { # click X Y [BUTTON]
+    xdotool mousemove --sync "$1" "$2" click "${3:-1}"
+    sleep 0.1
+    xdotool mousemove --sync 5 5
+    sleep 0.45
+}
+click_bar() { click $(bar_centre "$1") "${2:-1}"; }
+
+shoot() { import -window root "$work/screen.png"; }
+pixel() { # pixel X Y: the screen colour as RRGGBB, from the last shot
+    convert "$work/screen.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6
+}
+bar_pixel() { pixel $(at $((bar_x[$1] + 2)) $((bar_y[$1] + 2))); }
+digit_picture() { # the digit's pixels, from the last shot, into FILE
+    read -r x y < <(at 8 0)
+    convert "$work/screen.png" -crop "113x185+$x+$y" +repage "$1"
+}
+same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+
+bars_lit() { # the bars drawn red, as letters
+    shoot
+    local lit="" s
+    for s in A B C D E F G P; do
+        [ "$(bar_pixel $s)" = "FF0000" ] && lit="$lit$s"
+    done
+    echo "$lit"
+}
+bars_gray_or_red() { # every bar is exactly gray or exactly red
+    shoot
+    local s colour
+    for s in A B C D E F G P; do
+        colour=$(bar_pixel $s)
+        [ "$colour" = "FF0000" ] || [ "$colour" = "808080" ] || return 1
+    done
+}
+
+clipboard() { # what Ctrl+C puts on the clipboard
+    printf '' | xclip -selection clipboard
+    xdotool key --clearmodifiers ctrl+c
+    sleep 0.2
+    timeout 5 xclip -o -selection clipboard 2>/dev/null
+}
+
+net_state() { xprop -id "$window" _NET_WM_STATE; }
+
+menu_item() { # menu_item MENU_X: open the menu at that place of the bar, take its first item
+    xdotool mousemove --sync $((cx + $1)) $((cy + menubar / 2)) click 1
+    sleep 0.4
+    xdotool key Down Return
+    sleep 0.4
+}
+open_about() { menu_item 45; wait_for test -n "$(find_window About)"; about=$(find_window About); }
+about_closed() { wait_for test -z "$(find_window About)"; }
+
+# --- the window --------------------------------------------------------------
+
+check "WM_NAME" 'WM_NAME(STRING) = "Segmira"' "$(xprop -id "$window" WM_NAME)"
+check "_NET_WM_NAME" '_NET_WM_NAME(UTF8_STRING) = "Segmira"' "$(xprop -id "$window" _NET_WM_NAME)"
+frame=$(frame_of "$window")
+read -r fx fy _ _ < <(geometry "$frame")
+check "frame placed at 360, 138" "360 138" "$fx $fy"
+check "client width" "249" "$cw"
+[ "$menubar" -gt 10 ] && pass "a menu bar of $menubar pixels above the 215-pixel client" ||
+    fail "menu bar height $menubar"
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+case "$actions" in
+*MAXIMIZE* | *RESIZE*) fail "resizing or maximising is allowed: $actions" ;;
+*_NET_WM_ACTION_MINIMIZE*_NET_WM_ACTION_CLOSE* | *_NET_WM_ACTION_CLOSE*_NET_WM_ACTION_MINIMIZE*)
+    pass "closes and minimises, no resize, no maximise" ;;
+*) fail "allowed actions: $actions" ;;
+esac
+icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+check "window icon" "Icon (16 x 16) Icon (32 x 32) " "$icons"
+check "WM_CLASS" 'WM_CLASS(STRING) = "segmira", "Segmira"' "$(xprop -id "$window" WM_CLASS)"
+
+bars_gray_or_red && check "all bars gray at start" "" "$(bars_lit)" || fail "a bar is neither gray nor red"
+
+# --- bars --------------------------------------------------------------------
+
+click_bar A
+check "a click lights bar A, and only A" "A" "$(bars_lit)"
+check "the data field holds the byte, selected" "00000001" "$(clipboard)"
+click_bar A
+check "a second click darkens it again" "" "$(bars_lit)"
+bars_gray_or_red || fail "a bar is neither pure gray nor pure red"
+
+click_bar B
+click_bar C
+check "the digit one" "BC" "$(bars_lit)"
+[ -n "$screenshot" ] && cp "$work/screen.png" "$work/digit-one.png"
+check "the digit one's byte" "00000110" "$(clipboard)"
+
+read -r x y < <(bar_centre G)
+xdotool mousemove --sync "$x" "$y" click --repeat 2 --delay 80 1
+xdotool mousemove --sync 5 5
+sleep 0.5
+check "a double-click toggles once" "BCG" "$(bars_lit)"
+
+read -r x y < <(bar_centre D)
+xdotool mousemove --sync "$x" "$y" mousedown 1
+xdotool mousemove --sync $((x + 40)) "$y" mouseup 1
+sleep 0.5
+click_bar E 3
+check "pressed on D and released beside, right-clicked E: nothing" "BCG" "$(bars_lit)"
+check "so the byte stays" "01000110" "$(clipboard)"
+
+# --- options -----------------------------------------------------------------
+
+shoot
+digit_picture "$work/digit-before.png"
+click $(at $((128 + 16 + 8)) $((96 + 8)))
+check "Swapped writes bit 0 first" "01100010" "$(clipboard)"
+click $(at $((128 + 8 + 20)) $((120 + 42)))
+check "Anode inverts every digit" "10011101" "$(clipboard)"
+shoot
+digit_picture "$work/digit-after.png"
+same_picture "$work/digit-before.png" "$work/digit-after.png" && pass "the digit's pixels stay" ||
+    fail "the digit changed with the options"
+
+click $(at $((8 + 8)) $((192 + 8)))
+wait_for sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" &&
+    pass "Stay On Top sets _NET_WM_STATE_ABOVE" || fail "no _NET_WM_STATE_ABOVE: $(net_state)"
+read -r fx2 fy2 _ _ < <(geometry "$(frame_of "$window")")
+check "the window stays in its place" "$fx $fy" "$fx2 $fy2"
+shoot
+digit_picture "$work/digit-on-top.png"
+same_picture "$work/digit-before.png" "$work/digit-on-top.png" && pass "the digit's pixels stay on top" ||
+    fail "the digit changed with Stay On Top"
+click $(at $((8 + 8)) $((192 + 8)))
+wait_for sh -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" &&
+    pass "clearing it clears _NET_WM_STATE_ABOVE" || fail "still above: $(net_state)"
+click_bar A
+check "and the data text went on as before" "00011101" "$(clipboard)"
+
+# --- the About box -----------------------------------------------------------
+
+open_about
+if [ -n "$about" ]; then
+    check "About: WM_NAME" 'WM_NAME(STRING) = "About"' "$(xprop -id "$about" WM_NAME)"
+    check "About: _NET_WM_NAME" '_NET_WM_NAME(UTF8_STRING) = "About"' "$(xprop -id "$about" _NET_WM_NAME)"
+    xprop -id "$about" _NET_WM_ICON | grep -q 'Icon (32 x 32)' && pass "About: icon" || fail "About: no icon"
+    # The box covers most of the digit, as designed; D stays in sight below it.
+    click_bar D
+    shoot
+    check "while it is open a click on bar D changes nothing" "808080" "$(bar_pixel D)"
+    xdotool key Escape
+    about_closed && pass "Escape closes it" || fail "Escape left it open"
+else
+    fail "Help > About opened no window"
+fi
+
+open_about
+xdotool key Return
+about_closed && pass "Enter closes it" || fail "Enter left it open"
+
+open_about
+read -r ax ay aw _ < <(geometry "$(frame_of "$about")")
+xdotool mousemove --sync $((ax + aw - 11)) $((ay + 10)) click 1
+about_closed && pass "the title-bar close button closes it" || fail "the close button left it open"
+check "the digit is as before the box opened" "ABCG" "$(bars_lit)"
+click_bar B
+check "and the window takes clicks again" "01011101" "$(clipboard)"
+
+if [ -n "$screenshot" ]; then
+    read -r x y w h < <(geometry "$frame")
+    convert "$work/digit-one.png" -crop "${w}x$h+$x+$y" +repage "$screenshot"
+fi
+
+# --- leaving -----------------------------------------------------------------
+
+menu_item 15
+for _ in $(seq 50); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app" 2>/dev/null; then
+    fail "File > Exit left the program running"
+else
+    wait "$app"
+    check "File > Exit ends the program with status 0" "0" "$?"
+fi
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
