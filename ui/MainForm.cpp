@@ -63,6 +63,7 @@ void TForm1::ToggleBar(Segment segment, TPanel *panel)
 {
     const TColor colour = SegmentCode.ToggleSegment(segment, CurrentBitOrder(), CurrentCommonPin());
     panel->setColor(toQColor(colour));
+    panel->setAccessibleDescription(colour == clRed ? tr("lit") : tr("dark"));
     ShowData();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Startup.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
@@ -61,6 +62,8 @@ private slots:
     void exitClosesWindow();
     void dataFitsItsField_data();
     void dataFitsItsField();
+
+    void accessibility();
 
     void aboutDialog();
     void aboutTextsFitTheirTwoLines();
@@ -463,6 +466,44 @@ void TestMainForm::aboutTextsFitTheirTwoLines()
     const QString contact = Form2->findChild<QLabel *>(QStringLiteral("StaticText1"))->text();
     for (const QString &part : contact.split(u' '))
         QVERIFY2(QFontMetrics(Form2->font()).horizontalAdvance(part) <= 169, qPrintable(part));
+}
+
+void TestMainForm::accessibility()
+{
+    const auto name = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    const auto description = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+    };
+    const QStringList barNames{"Segment A", "Segment B", "Segment C", "Segment D",
+                               "Segment E", "Segment F", "Segment G", "Decimal point"};
+    for (int i = 0; i < 8; ++i) {
+        TPanel *bar = forms.panel("ABCDEFGP"[i]);
+        QCOMPARE(name(bar), barNames[i]);
+        QCOMPARE(description(bar), QStringLiteral("dark"));
+        QVERIFY(!QAccessible::queryAccessibleInterface(bar)->state().focusable);
+        QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
+    }
+
+    click(forms.panel('A'));
+    QCOMPARE(description(forms.panel('A')), QStringLiteral("lit"));
+    click(forms.common()->button(1));
+    QCOMPARE(description(forms.panel('A')), QStringLiteral("lit"));
+    QCOMPARE(description(forms.panel('B')), QStringLiteral("dark"));
+    click(forms.panel('B'));
+    QCOMPARE(description(forms.panel('B')), QStringLiteral("lit"));
+    click(forms.panel('A'));
+    QCOMPARE(description(forms.panel('A')), QStringLiteral("dark"));
+
+    QCOMPARE(name(forms.edit()), QStringLiteral("Port byte"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(forms.edit())->text(QAccessible::Value),
+             QStringLiteral("11111101"));
+    QCOMPARE(name(forms.legend()), QStringLiteral("Bits: 76543210"));
+    QCOMPARE(name(forms.swapped()), QStringLiteral("Swapped"));
+    QCOMPARE(name(forms.common()), QStringLiteral("Common Pin:"));
+    QCOMPARE(name(forms.common()->button(1)), QStringLiteral("Anode"));
+    QCOMPARE(name(forms.stayOnTop()), QStringLiteral("Stay On Top"));
 }
 
 bool TestMainForm::runAbout(const std::function<void()> &inside, const std::function<void()> &close)

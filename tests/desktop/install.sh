@@ -1,0 +1,77 @@
+#!/bin/sh
+# What `cmake --install` puts on a system is what desktops expect, the
+# Debian package carries it with the right dependencies, and the Windows
+# icon and resource script are sound. (The resource script goes through the
+# host preprocessor: only the resource compiler of the MinGW tools is here.)
+#
+#   install.sh BUILD_DIR SOURCE_DIR
+set -u
+build=$1
+source=$2
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+failures=0
+passes=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; passes=$((passes + 1)); }
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install"
+
+id=org.example.Segmira
+[ -x "$root/usr/bin/segmira" ] && pass "the program" || fail "no /usr/bin/segmira"
+
+desktop="$root/usr/share/applications/$id.desktop"
+if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then
+    pass "desktop entry validates"
+else
+    fail "desktop-file-validate: $out"
+fi
+grep -qx "Icon=$id" "$desktop" && grep -qx "StartupWMClass=Segmira" "$desktop" &&
+    pass "desktop entry names the icon and the window class" || fail "desktop entry's Icon or StartupWMClass"
+
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+if out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1); then
+    pass "metainfo validates"
+else
+    fail "appstreamcli validate: $out"
+fi
+
+for size in 16 32; do
+    png="$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png"
+    [ "$(identify -format '%wx%h' "$png" 2>/dev/null)" = "${size}x$size" ] &&
+        pass "hicolor ${size}x$size icon" || fail "no ${size}x$size icon at $png"
+done
+svg="$root/usr/share/icons/hicolor/scalable/apps/$id.svg"
+# The scalable icon is the 32-pixel picture itself: drawn at 32 x 32 it gives
+# the same pixels.
+if rsvg-convert "$svg" -o "$root/svg.png" 2>/dev/null &&
+    [ "$(compare -metric AE "$root/svg.png" "$source/app/icons/segmira-32.xpm" null: 2>&1)" = "0" ]; then
+    pass "the scalable icon is the pixel icon's picture"
+else
+    fail "the scalable icon differs from the pixel icon"
+fi
+
+ico="$build/app/segmira.ico"
+images=$(icotool -l "$ico" 2>&1)
+echo "$images" | grep -q -- "--width=16 --height=16 --bit-depth=4" &&
+    echo "$images" | grep -q -- "--width=32 --height=32 --bit-depth=4" &&
+    [ "$(echo "$images" | wc -l)" -eq 2 ] &&
+    pass "the .ico holds a 16 and a 32 image of 16 colours" || fail "icotool -l: $images"
+x86_64-w64-mingw32-windres --preprocessor=cpp -I "$build/app" "$source/app/segmira.rc" -O coff -o "$root/segmira.res" &&
+    pass "the Windows resource script compiles" || fail "windres"
+
+if (cd "$build" && cpack -G DEB -B "$root/package" >/dev/null 2>&1); then
+    deb=$(ls "$root"/package/*.deb)
+    depends=$(dpkg-deb -f "$deb" Depends)
+    case "$depends" in
+    *libqt6widgets6*qt6-qpa-plugins* | *qt6-qpa-plugins*libqt6widgets6*) pass "Debian package depends on $depends" ;;
+    *) fail "Debian package's Depends: $depends" ;;
+    esac
+    dpkg-deb -c "$deb" | grep -q "./usr/share/applications/$id.desktop" &&
+        pass "the package carries the desktop entry" || fail "the package lacks the desktop entry"
+else
+    fail "cpack -G DEB"
+fi
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
