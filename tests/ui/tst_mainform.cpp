@@ -501,7 +501,8 @@ void TestMainForm::accessibility()
              QStringLiteral("11111101"));
     QCOMPARE(name(forms.legend()), QStringLiteral("Bits: 76543210"));
     QCOMPARE(name(forms.swapped()), QStringLiteral("Swapped"));
-    QCOMPARE(name(forms.common()), QStringLiteral("Common Pin:"));
+    // A group inside a group would take the outer title for its name.
+    QCOMPARE(name(forms.common()), QStringLiteral("Common Pin"));
     QCOMPARE(name(forms.common()->button(1)), QStringLiteral("Anode"));
     QCOMPARE(name(forms.stayOnTop()), QStringLiteral("Stay On Top"));
 }
