@@ -30,35 +30,14 @@ check() { # check DESCRIPTION EXPECTED ACTUAL
     if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
 }
 
-# Waits up to five seconds for a command to succeed.
-wait_for() {
-    for _ in $(seq 50); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # --- the display -------------------------------------------------------------
 
-display=""
-for n in $(seq 91 199); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || { echo "FAIL: no free display number"; exit 1; }
-
-Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-wait_for xdpyinfo || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "FAIL: openbox did not start"; exit 1; }
+source "$(dirname "$0")/../../scripts/xsession.sh"
+x_session_pids=()
+start_x_session "$work"
+started=$?
+pids+=("${x_session_pids[@]}")
+[ "$started" -eq 0 ] || { echo "FAIL: no X session"; exit 1; }
 
 : "${XDG_RUNTIME_DIR:=$work/runtime}"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"

@@ -1,0 +1,123 @@
+// Start-up and peak memory of the program against a bare Qt window: runs
+// the two alternately, A B A B, and prints one Markdown row and one JSON
+// line for each measure.
+//
+//   bench_startup FIRST_FRAME_PROGRAM PAIRS LABEL
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct Run
+{
+    double milliseconds = 0; // process start to the first painted frame
+    double peakMiB = 0;
+};
+
+long long monotonicNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+bool runOnce(const char *program, const char *mode, Run &run)
+{
+    int output[2];
+    if (pipe(output) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    char *const argv[] = {const_cast<char *>(program), const_cast<char *>(mode), nullptr};
+    pid_t pid = 0;
+    const long long started = monotonicNow();
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (spawned != 0) {
+        close(output[0]);
+        return false;
+    }
+    char text[64] = {};
+    ssize_t length = 0;
+    for (ssize_t got; (got = read(output[0], text + length, sizeof text - 1 - size_t(length))) > 0;)
+        length += got;
+    close(output[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || length == 0)
+        return false;
+    run.milliseconds = double(std::atoll(text) - started) / 1e6;
+    run.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void report(const char *label, const char *measure, const char *unit, const std::vector<double> &program,
+            const std::vector<double> &baseline, const std::vector<double> &ratios)
+{
+    const auto [programMin, programMax] = std::minmax_element(program.begin(), program.end());
+    const auto [baseMin, baseMax] = std::minmax_element(baseline.begin(), baseline.end());
+    std::printf("| %s, %s | %.2f %s (%.2f–%.2f) | %.2f %s (%.2f–%.2f) | %.3f |\n", measure, label, median(program),
+                unit, *programMin, *programMax, median(baseline), unit, *baseMin, *baseMax, median(ratios));
+    std::fprintf(stderr,
+                 "{\"measure\": \"%s\", \"platform\": \"%s\", \"unit\": \"%s\", \"segmira\": %.3f, "
+                 "\"baseline\": %.3f, \"ratio\": %.4f, \"pairs\": %zu}\n",
+                 measure, label, unit, median(program), median(baseline), median(ratios), program.size());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: bench_startup FIRST_FRAME_PROGRAM PAIRS LABEL\n");
+        return 2;
+    }
+    const char *program = argv[1];
+    const int pairs = std::atoi(argv[2]);
+    const char *label = argv[3];
+
+    Run warmUp;
+    if (!runOnce(program, "segmira", warmUp) || !runOnce(program, "baseline", warmUp)) {
+        std::fprintf(stderr, "bench_startup: %s did not show a frame\n", program);
+        return 1;
+    }
+    std::vector<double> time, baseTime, timeRatio, memory, baseMemory, memoryRatio;
+    for (int i = 0; i < pairs; ++i) {
+        Run a, b;
+        if (!runOnce(program, "segmira", a) || !runOnce(program, "baseline", b)) {
+            std::fprintf(stderr, "bench_startup: a run failed\n");
+            return 1;
+        }
+        time.push_back(a.milliseconds);
+        baseTime.push_back(b.milliseconds);
+        timeRatio.push_back(a.milliseconds / b.milliseconds);
+        memory.push_back(a.peakMiB);
+        baseMemory.push_back(b.peakMiB);
+        memoryRatio.push_back(a.peakMiB / b.peakMiB);
+    }
+    report(label, "start-up to first frame", "ms", time, baseTime, timeRatio);
+    report(label, "peak memory", "MiB", memory, baseMemory, memoryRatio);
+    return 0;
+}
