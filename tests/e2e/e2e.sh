@@ -50,7 +50,8 @@ pids+=($app)
 find_window() { # find_window TITLE: the first visible client window with that name
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
 }
-wait_for test -n "$(find_window Segmira)"
+main_shown() { [ -n "$(find_window Segmira)" ]; }
+wait_for main_shown
 window=$(find_window Segmira)
 [ -n "$window" ] || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
 wait_for sh -c "xprop -id $window _NET_WM_STATE >/dev/null"
@@ -139,8 +140,9 @@ menu_item() { # menu_item MENU_X: open the menu at that place of the bar, take i
     xdotool key Down Return
     sleep 0.4
 }
-open_about() { menu_item 45; wait_for test -n "$(find_window About)"; about=$(find_window About); }
-about_closed() { wait_for test -z "$(find_window About)"; }
+about_shown() { [ -n "$(find_window About)" ]; }
+open_about() { menu_item 45; wait_for about_shown; about=$(find_window About); }
+about_closed() { wait_for eval '! about_shown'; }
 
 # --- the window --------------------------------------------------------------
 
