@@ -1,4 +1,5 @@
-# Two commands do everything on a fresh Debian 12 machine:
+# Two commands do everything on a fresh Debian 12 machine (make bench runs
+# the benchmarks):
 #   make run    installs what is missing, builds and starts Segmira
 #   make test   installs what is missing, builds and runs every test
 .PHONY: run test bench

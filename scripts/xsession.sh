@@ -4,9 +4,10 @@
 #                              x_session_pids; returns non-zero when either fails.
 # The caller ends those processes.
 
-# Waits up to five seconds for a command to succeed.
+# Waits up to fifteen seconds (a sanitizer build starts slowly) for a command
+# to succeed.
 wait_for() {
-    for _ in $(seq 50); do
+    for _ in $(seq 150); do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
@@ -14,19 +15,15 @@ wait_for() {
 }
 
 start_x_session() {
-    local work=$1 display="" n
-    for n in $(seq 91 199); do
-        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-            display=":$n"
-            break
-        fi
-    done
-    [ -n "$display" ] || { echo "no free display number"; return 1; }
-
-    Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    local work=$1
+    # Xvfb picks a free display number itself and writes it to fd 3, so that
+    # sessions started side by side never race for one.
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     x_session_pids+=($!)
-    export DISPLAY=$display
-    wait_for xdpyinfo || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
+    wait_for test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    wait_for xdpyinfo || { echo "Xvfb does not answer"; cat "$work/xvfb.log"; return 1; }
 
     openbox >"$work/openbox.log" 2>&1 &
     x_session_pids+=($!)

@@ -165,7 +165,8 @@ icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr
 check "window icon" "Icon (16 x 16) Icon (32 x 32) " "$icons"
 check "WM_CLASS" 'WM_CLASS(STRING) = "segmira", "Segmira"' "$(xprop -id "$window" WM_CLASS)"
 
-bars_gray_or_red && check "all bars gray at start" "" "$(bars_lit)" || fail "a bar is neither gray nor red"
+# The window takes input once it has painted its layout.
+wait_for bars_gray_or_red && check "all bars gray at start" "" "$(bars_lit)" || fail "a bar is neither gray nor red"
 
 # --- bars --------------------------------------------------------------------
 
@@ -261,7 +262,7 @@ fi
 # --- leaving -----------------------------------------------------------------
 
 menu_item 15
-for _ in $(seq 50); do
+for _ in $(seq 150); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
 done

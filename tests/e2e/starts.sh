@@ -37,9 +37,18 @@ start() {
     env "$@" >"$work/out.log" 2>&1 &
     app=$!
     pids+=($app)
-    wait_for window_shown
+    wait_for window_painted
 }
-window_shown() { [ -n "$(main_window)" ]; }
+# Shown, and its layout painted: bar A is gray.
+window_painted() {
+    local window x y
+    window=$(main_window)
+    [ -n "$window" ] || return 1
+    read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF}
+                                                 /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+    import -window root "$work/ready.png"
+    [ "$(convert "$work/ready.png" -format "%[hex:u.p{$((x + 42)),$((y + 46))}]" info: | cut -c1-6)" = 808080 ]
+}
 quit() { # File > Exit, and the status the program ended with
     read -r x y < <(xwininfo -id "$(main_window)" | awk '/Absolute upper-left X/ {x=$NF}
                                                         /Absolute upper-left Y/ {y=$NF} END {print x, y}')
@@ -53,7 +62,8 @@ quit() { # File > Exit, and the status the program ended with
 
 home=$work/home
 mkdir -p "$home"/{home,config,cache,data,state}
-start HOME="$home/home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+# LeakSanitizer cannot work under ptrace; this run is about files, not leaks.
+start ASAN_OPTIONS=detect_leaks=0 HOME="$home/home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
     XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" \
     strace -f -qq -e trace=openat,creat,socket -o "$work/trace" "$program" ||
     fail "no window under strace: $(cat "$work/out.log")"
@@ -123,7 +133,7 @@ pids+=("${x_session_pids[@]}")
 if [ "$started" -eq 0 ]; then
     start "$program"
     kill "${x_session_pids[0]}"
-    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 150); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$app" 2>/dev/null; then
         fail "the program runs on without its display"
     else
