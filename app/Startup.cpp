@@ -20,6 +20,14 @@ namespace {
 // line and a plain failure status; otherwise they are written out as usual.
 QStringList heldMessages;
 
+void releaseMessages()
+{
+    qInstallMessageHandler(nullptr);
+    for (const QString &line : std::as_const(heldMessages))
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+    heldMessages.clear();
+}
+
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
@@ -29,14 +37,10 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         std::_Exit(1);
     }
     heldMessages << qFormatLogMessage(type, context, message);
-}
-
-void releaseMessages()
-{
-    qInstallMessageHandler(nullptr);
-    for (const QString &line : std::as_const(heldMessages))
-        std::fprintf(stderr, "%s\n", qPrintable(line));
-    heldMessages.clear();
+    // Any other fatal message is said, with what came before it, ahead of
+    // Qt's abort.
+    if (type == QtFatalMsg)
+        releaseMessages();
 }
 
 } // namespace
