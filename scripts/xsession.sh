@@ -2,6 +2,9 @@
 #   start_x_session WORKDIR    starts Xvfb on a free display and openbox on it,
 #                              exports DISPLAY and appends both ids to the array
 #                              x_session_pids; returns non-zero when either fails.
+#   start_test_session WORKDIR the same for a test script: adds the processes to
+#                              the caller's array pids, and gives Qt a private
+#                              runtime folder when none is set.
 # The caller ends those processes.
 
 # Waits up to fifteen seconds (a sanitizer build starts slowly) for a command
@@ -29,4 +32,16 @@ start_x_session() {
     x_session_pids+=($!)
     wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
         { echo "openbox did not start"; return 1; }
+}
+
+start_test_session() {
+    local work=$1 started
+    x_session_pids=()
+    start_x_session "$work"
+    started=$?
+    pids+=("${x_session_pids[@]}")
+    [ "$started" -eq 0 ] || return 1
+    : "${XDG_RUNTIME_DIR:=$work/runtime}"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
 }

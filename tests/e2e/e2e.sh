@@ -33,15 +33,7 @@ check() { # check DESCRIPTION EXPECTED ACTUAL
 # --- the display -------------------------------------------------------------
 
 source "$(dirname "$0")/../../scripts/xsession.sh"
-x_session_pids=()
-start_x_session "$work"
-started=$?
-pids+=("${x_session_pids[@]}")
-[ "$started" -eq 0 ] || { echo "FAIL: no X session"; exit 1; }
-
-: "${XDG_RUNTIME_DIR:=$work/runtime}"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-export XDG_RUNTIME_DIR
+start_test_session "$work" || { echo "FAIL: no X session"; exit 1; }
 
 "$program" >"$work/segmira.log" 2>&1 &
 app=$!

@@ -21,14 +21,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; passes=$((passes + 1)); }
 
 source "$(dirname "$0")/../../scripts/xsession.sh"
-x_session_pids=()
-start_x_session "$work"
-started=$?
-pids+=("${x_session_pids[@]}")
-[ "$started" -eq 0 ] || { echo "FAIL: no X session"; exit 1; }
-: "${XDG_RUNTIME_DIR:=$work/runtime}"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-export XDG_RUNTIME_DIR
+start_test_session "$work" || { echo "FAIL: no X session"; exit 1; }
 
 main_window() { xdotool search --onlyvisible --name '^Segmira$' 2>/dev/null | head -n 1; }
 # Starts the program with the given environment and arguments; waits for
