@@ -18,14 +18,18 @@ namespace {
 // abort, after a few lines of its own. While the application object is
 // built, messages are held back: on that failure they give way to one plain
 // line and a plain failure status; otherwise they are written out as usual.
-QStringList heldMessages;
+QStringList &heldMessages()
+{
+    static QStringList lines;
+    return lines;
+}
 
 void releaseMessages()
 {
     qInstallMessageHandler(nullptr);
-    for (const QString &line : std::as_const(heldMessages))
+    for (const QString &line : std::as_const(heldMessages()))
         std::fprintf(stderr, "%s\n", qPrintable(line));
-    heldMessages.clear();
+    heldMessages().clear();
 }
 
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -36,7 +40,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
                      display.constData());
         std::_Exit(1);
     }
-    heldMessages << qFormatLogMessage(type, context, message);
+    heldMessages() << qFormatLogMessage(type, context, message);
     // Any other fatal message is said, with what came before it, ahead of
     // Qt's abort.
     if (type == QtFatalMsg)

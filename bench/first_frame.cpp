@@ -25,7 +25,14 @@ namespace {
 // the screen are done, says the time and ends the loop.
 class FirstFrame : public QObject
 {
+    Q_OBJECT
+
 public:
+    explicit FirstFrame(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !seen_) {
@@ -48,7 +55,13 @@ private:
     bool seen_ = false;
 };
 
-FirstFrame firstFrame;
+// One watcher for the whole run, reachable from the start-up hook, which
+// can capture nothing.
+FirstFrame &firstFrame()
+{
+    static FirstFrame watcher;
+    return watcher;
+}
 
 int runBaseline(int argc, char *argv[])
 {
@@ -59,7 +72,7 @@ int runBaseline(int argc, char *argv[])
     auto *client = new QWidget;
     client->setFixedSize(249, 215);
     window.setCentralWidget(client);
-    window.installEventFilter(&firstFrame);
+    window.installEventFilter(&firstFrame());
     window.show();
     return QApplication::exec();
 }
@@ -74,5 +87,7 @@ int main(int argc, char *argv[])
     }
     if (std::strcmp(argv[1], "baseline") == 0)
         return runBaseline(argc, argv);
-    return RunSegmira(argc, argv, [](TForm1 &form) { form.installEventFilter(&firstFrame); });
+    return RunSegmira(argc, argv, [](TForm1 &form) { form.installEventFilter(&firstFrame()); });
 }
+
+#include "first_frame.moc"

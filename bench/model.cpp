@@ -70,7 +70,8 @@ void InvertAll(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ToggleSegment);
-BENCHMARK(Remap);
-BENCHMARK(InvertAll);
+// The benchmark library registers each benchmark through a static object.
+BENCHMARK(ToggleSegment); // clazy:exclude=non-pod-global-static
+BENCHMARK(Remap);         // clazy:exclude=non-pod-global-static
+BENCHMARK(InvertAll);     // clazy:exclude=non-pod-global-static
 BENCHMARK_MAIN();

@@ -39,6 +39,14 @@ inline constexpr std::array<std::string_view, 2> BitsLegend{
     "Bits: 01234567",
 };
 
+// An enumerator as an index into the tables above. Defined ahead of the
+// class so that the compile-time checks below can use every member.
+template <typename E>
+constexpr std::size_t tableIndex(E value) noexcept
+{
+    return static_cast<std::size_t>(value);
+}
+
 class TSegmentCode
 {
 public:
@@ -54,7 +62,7 @@ public:
     // the colour the segment now shows.
     constexpr TColor ToggleSegment(Segment s, BitOrder order, CommonPin pin) noexcept
     {
-        auto &bit = bits_[index(s)];
+        auto &bit = bits_[tableIndex(s)];
         bit = static_cast<std::uint8_t>(1 - bit);
         writeDigit(s, order);
         return SegmentColour(bit, pin);
@@ -66,7 +74,7 @@ public:
     {
         for (std::size_t i = 0; i < SegmentCount; ++i)
             writeDigit(static_cast<Segment>(i), order);
-        return BitsLegend[index(order)];
+        return BitsLegend[tableIndex(order)];
     }
 
     // The other kind of common pin: every level inverts, and since the
@@ -81,7 +89,7 @@ public:
 
     static constexpr TColor SegmentColour(std::uint8_t bit, CommonPin pin) noexcept
     {
-        const bool lit = (bit ^ index(pin)) != 0;
+        const bool lit = (bit ^ tableIndex(pin)) != 0;
         return lit ? clRed : clGray;
     }
 
@@ -92,19 +100,13 @@ public:
         return {dataText_.data(), dataText_.size()};
     }
 
-    friend constexpr bool operator==(const TSegmentCode &, const TSegmentCode &) = default;
+    friend constexpr bool operator==(TSegmentCode, TSegmentCode) noexcept = default;
 
 private:
-    template <typename E>
-    static constexpr std::size_t index(E value) noexcept
-    {
-        return static_cast<std::size_t>(value);
-    }
-
     constexpr void writeDigit(Segment s, BitOrder order) noexcept
     {
-        const std::size_t position = BitPosition[index(order)][index(s)];
-        dataText_[position - 1] = static_cast<char>('0' + bits_[index(s)]);
+        const std::size_t position = BitPosition[tableIndex(order)][tableIndex(s)];
+        dataText_[position - 1] = static_cast<char>('0' + bits_[tableIndex(s)]);
     }
 
     std::array<std::uint8_t, SegmentCount> bits_{};

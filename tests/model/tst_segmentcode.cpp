@@ -87,7 +87,8 @@ TColor oracleColour(unsigned byte, Segment s, CommonPin pin)
 
 } // namespace
 
-class TestSegmentCode : public QObject
+// Built by QTEST_MAIN alone, never parented.
+class TestSegmentCode : public QObject // clazy:exclude=ctor-missing-parent-argument
 {
     Q_OBJECT
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -32,7 +33,8 @@ QImage fieldPicture(QLineEdit *edit, bool cursorAtStart)
 
 } // namespace
 
-class TestMainForm : public QObject
+// Built by QTEST_MAIN alone, never parented.
+class TestMainForm : public QObject // clazy:exclude=ctor-missing-parent-argument
 {
     Q_OBJECT
 
@@ -180,7 +182,7 @@ void TestMainForm::windowSettings()
     QCOMPARE(Form2->windowIcon().availableSizes(), iconSizes);
 
     // The starting picture: the layout as designed.
-    for (char segment : QByteArray("ABCDEFGP"))
+    for (char segment : std::string_view("ABCDEFGP"))
         QCOMPARE(forms.panel(segment)->color(), Gray);
     QCOMPARE(forms.edit()->text(), QStringLiteral("00000000"));
     QVERIFY(forms.edit()->isReadOnly());
@@ -273,7 +275,7 @@ void TestMainForm::barClick()
     QCOMPARE(forms.edit()->text(), text);
     QVERIFY(forms.edit()->hasFocus());
     QCOMPARE(forms.edit()->selectedText(), text);
-    for (char other : QByteArray("ABCDEFGP"))
+    for (char other : std::string_view("ABCDEFGP"))
         if (other != segment)
             QCOMPARE(barFill(forms.panel(other)), Gray);
 
@@ -351,7 +353,7 @@ void TestMainForm::commonPin()
     QCOMPARE(forms.edit()->text(), QStringLiteral("11111001"));
     QVERIFY(forms.edit()->hasFocus());
     QCOMPARE(forms.edit()->selectedText(), QStringLiteral("11111001"));
-    for (char segment : QByteArray("ABCDEFGP"))
+    for (char segment : std::string_view("ABCDEFGP"))
         QCOMPARE(barFill(forms.panel(segment)), segment == 'B' || segment == 'C' ? Red : Gray);
 
     click(anode);

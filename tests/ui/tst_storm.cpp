@@ -43,7 +43,8 @@ const char Segments[] = "ABCDEFGP";
 
 } // namespace
 
-class TestStorm : public QObject
+// Built by QTEST_MAIN alone, never parented.
+class TestStorm : public QObject // clazy:exclude=ctor-missing-parent-argument
 {
     Q_OBJECT
 
@@ -55,27 +56,27 @@ private slots:
 
 private:
     // Returns a description of the first difference, or nothing.
-    QString difference(const Expected &expected, bool showDataRan) const;
+    QString difference(Expected expected, bool showDataRan) const;
     void openAbout(int way, bool clickBarMeanwhile);
 
     FormsFixture forms;
     QPoint place;
 };
 
-QString TestStorm::difference(const Expected &expected, bool showDataRan) const
+QString TestStorm::difference(Expected expected, bool showDataRan) const
 {
     for (int s = 0; s < 8; ++s) {
         const QColor colour = forms.panel(Segments[s])->color();
         if (colour != (expected.lit(s) ? QColor(255, 0, 0) : QColor(128, 128, 128)))
-            return QStringLiteral("bar %1 is %2").arg(QLatin1Char(Segments[s])).arg(colour.name());
+            return QStringLiteral("bar %1 is %2").arg(QString(QLatin1Char(Segments[s])), colour.name());
     }
     if (forms.edit()->text() != expected.text())
         return QStringLiteral("data %1, expected %2").arg(forms.edit()->text(), expected.text());
     if (showDataRan && (!forms.edit()->hasFocus() || forms.edit()->selectedText() != expected.text()))
         return QStringLiteral("the data field is not focused with all its text selected (focus %1, active %2, selected \"%3\")")
-            .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none"))
-            .arg(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none"))
-            .arg(forms.edit()->selectedText());
+            .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none"),
+                 QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none"),
+                 forms.edit()->selectedText());
     const QString legend = expected.swapped ? QStringLiteral("Bits: 01234567") : QStringLiteral("Bits: 76543210");
     if (forms.legend()->text() != legend)
         return QStringLiteral("legend %1").arg(forms.legend()->text());
@@ -176,8 +177,8 @@ void TestStorm::randomActions()
             const int way = random.bounded(4);
             const bool clickBar = random.bounded(2) == 1;
             name = QStringLiteral("About, %1closed by %2")
-                       .arg(clickBar ? QStringLiteral("bar clicked, ") : QString())
-                       .arg(QStringList{"OK", "Escape", "Enter", "close button"}[way]);
+                       .arg(clickBar ? QStringLiteral("bar clicked, ") : QString(),
+                            QStringList{"OK", "Escape", "Enter", "close button"}[way]);
             openAbout(way, clickBar);
             if (QTest::currentTestFailed())
                 return;

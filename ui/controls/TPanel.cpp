@@ -18,6 +18,7 @@ void TPanel::setText(const QString &text)
         return;
     text_ = text;
     update();
+    emit textChanged(text_);
 }
 
 void TPanel::setColor(const QColor &color)
@@ -26,6 +27,7 @@ void TPanel::setColor(const QColor &color)
         return;
     color_ = color;
     update();
+    emit colorChanged(color_);
 }
 
 void TPanel::paintEvent(QPaintEvent *)

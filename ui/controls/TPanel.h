@@ -14,8 +14,8 @@ class QPaintEvent;
 class TPanel : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QString text READ text WRITE setText)
-    Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 
 public:
     explicit TPanel(QWidget *parent = nullptr);
@@ -28,6 +28,8 @@ public:
 
 signals:
     void clicked();
+    void textChanged(const QString &text);
+    void colorChanged(const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -38,6 +38,7 @@ void TRadioGroup::setItems(const QStringList &items)
     }
     arrangeButtons();
     updateTabStop();
+    emit itemsChanged();
 }
 
 void TRadioGroup::setItemIndex(int index)

@@ -14,7 +14,7 @@ class QRadioButton;
 class TRadioGroup : public QGroupBox
 {
     Q_OBJECT
-    Q_PROPERTY(QStringList items READ items WRITE setItems)
+    Q_PROPERTY(QStringList items READ items WRITE setItems NOTIFY itemsChanged)
     Q_PROPERTY(int itemIndex READ itemIndex WRITE setItemIndex NOTIFY itemIndexChanged)
 
 public:
@@ -30,6 +30,7 @@ public:
 
 signals:
     void itemIndexChanged(int index);
+    void itemsChanged();
 
 protected:
     bool event(QEvent *event) override;
