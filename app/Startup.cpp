@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QStringList>
 
@@ -47,6 +49,30 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         releaseMessages();
 }
 
+// Choices that must be made before the application object exists; the
+// user's own settings of each always win.
+void prepareStart()
+{
+    // A GNOME session offers both Wayland and an X display (Xwayland). Only
+    // on X can the window stand at its designed place and stay on top.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+
+    // The layout is in pixels and does not grow with the desktop's font
+    // setting; a screen that is really twice as dense still doubles it.
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR_ROUNDING_POLICY"))
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+
+    // With no session bus to be found, libdbus would launch one of its own
+    // for the display, which outlives the program and writes into HOME.
+    // The program then goes without a bus, as it must without a desktop.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty() || !QFileInfo::exists(QFile::decodeName(runtime + "/bus")))
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
+}
+
 } // namespace
 
 void SetUpApplication()
@@ -62,6 +88,7 @@ void SetUpApplication()
 int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
 {
     qInstallMessageHandler(holdMessage);
+    prepareStart();
 
     // The program takes no arguments, Qt's own options included.
     int ownArgc = argc > 0 ? 1 : 0;

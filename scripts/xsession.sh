@@ -1,15 +1,27 @@
-# Sourced by bash scripts that need a real X display of their own:
-#   start_x_session WORKDIR    starts Xvfb on a free display and openbox on it,
-#                              exports DISPLAY and appends both ids to the array
-#                              x_session_pids; returns non-zero when either fails.
-#   start_test_session WORKDIR the same for a test script: adds the processes to
-#                              the caller's array pids, and gives Qt a private
-#                              runtime folder when none is set.
-# The caller ends those processes.
+# Sourced by bash scripts that need a desktop session of their own. Every
+# process started here runs in a process group of its own, whose id goes into
+# the caller's array `pids`; end_session ends them all by those ids, within
+# a few seconds, whatever state they are in.
+#
+#   start_x_session WORK [openbox|xfwm4]
+#       Xvfb on a free display, a session bus, then the window manager once
+#       the bus is there; exports DISPLAY, DBUS_SESSION_BUS_ADDRESS and a
+#       private XDG_RUNTIME_DIR. Returns non-zero, saying why, on failure.
+#   start_gnome_session WORK [x11|no-x11]
+#       mutter in headless mode on its own session bus, as GNOME runs it:
+#       Wayland, with Xwayland beside it unless no-x11; exports
+#       WAYLAND_DISPLAY, and DISPLAY and XAUTHORITY when there is X.
+#   end_session
+#       ends everything in `pids`.
+
+# Each background job its own process group, so that a test ends a program
+# together with whatever that program started.
+set -m
 
 # Waits up to fifteen seconds (a sanitizer build starts slowly) for a command
 # to succeed.
 wait_for() {
+    local _
     for _ in $(seq 150); do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
@@ -17,31 +29,96 @@ wait_for() {
     return 1
 }
 
-start_x_session() {
+end_session() {
+    local pid _ alive
+    for pid in "${pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null; done
+    for _ in $(seq 50); do
+        alive=""
+        for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+        [ -z "$alive" ] && break
+        sleep 0.1
+    done
+    # A traced program holds off SIGTERM until its tracer lets it go.
+    for pid in "${pids[@]}"; do kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    pids=()
+}
+
+private_runtime() {
+    XDG_RUNTIME_DIR=$1/runtime
+    rm -rf "$XDG_RUNTIME_DIR"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+}
+
+# A session bus of the test's own, as a desktop session has one; started
+# once the display is known, so that what it starts finds the display.
+start_session_bus() {
     local work=$1
+    rm -f "$work/bus-address"
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" --print-address=3 \
+        3>"$work/bus-address" >"$work/dbus.log" 2>&1 &
+    pids+=($!)
+    wait_for test -s "$work/bus-address" || { echo "the session bus did not start"; cat "$work/dbus.log"; return 1; }
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+start_x_session() {
+    local work=$1 manager=${2:-openbox}
+    private_runtime "$work"
     # Xvfb picks a free display number itself and writes it to fd 3, so that
     # sessions started side by side never race for one.
     rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    x_session_pids+=($!)
+    pids+=($!)
     wait_for test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
     export DISPLAY=":$(head -n 1 "$work/display")"
     wait_for xdpyinfo || { echo "Xvfb does not answer"; cat "$work/xvfb.log"; return 1; }
+    start_session_bus "$work" || return 1
 
-    openbox >"$work/openbox.log" 2>&1 &
-    x_session_pids+=($!)
-    wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        { echo "openbox did not start"; return 1; }
+    rm -f "$work/wm-ready"
+    case $manager in
+    openbox)
+        # openbox names its check window before it manages anything; the
+        # start-up command runs once it does.
+        openbox --startup "touch $work/wm-ready" >"$work/wm.log" 2>&1 &
+        pids+=($!)
+        wait_for test -e "$work/wm-ready" || { echo "openbox did not start"; cat "$work/wm.log"; return 1; }
+        ;;
+    xfwm4)
+        xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 &
+        pids+=($!)
+        # xfwm4 takes the screen's manager selection once it manages it.
+        wait_for sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+            { echo "xfwm4 did not start"; cat "$work/wm.log"; return 1; }
+        ;;
+    *)
+        echo "no such window manager: $manager"
+        return 1
+        ;;
+    esac
 }
 
-start_test_session() {
-    local work=$1 started
-    x_session_pids=()
-    start_x_session "$work"
-    started=$?
-    pids+=("${x_session_pids[@]}")
-    [ "$started" -eq 0 ] || return 1
-    : "${XDG_RUNTIME_DIR:=$work/runtime}"
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-    export XDG_RUNTIME_DIR
+start_gnome_session() {
+    local work=$1 x11=${2:-x11} socket
+    private_runtime "$work"
+    unset DISPLAY XAUTHORITY
+    start_session_bus "$work" || return 1
+    socket=segmira-test-$$
+    local options=(--headless --wayland --virtual-monitor 1280x1024 --wayland-display="$socket")
+    [ "$x11" = no-x11 ] && options+=(--no-x11)
+    GSETTINGS_BACKEND=memory mutter "${options[@]}" >"$work/mutter.log" 2>&1 &
+    pids+=($!)
+    wait_for test -S "$XDG_RUNTIME_DIR/$socket" || { echo "mutter did not start"; cat "$work/mutter.log"; return 1; }
+    export WAYLAND_DISPLAY=$socket
+    [ "$x11" = no-x11 ] && return 0
+    local display
+    wait_for grep -q "Using public X11 display" "$work/mutter.log" ||
+        { echo "mutter started no Xwayland"; cat "$work/mutter.log"; return 1; }
+    display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log" | head -n 1)
+    export DISPLAY=$display
+    XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
+    export XAUTHORITY
+    wait_for xdpyinfo || { echo "Xwayland does not answer on $DISPLAY"; cat "$work/mutter.log"; return 1; }
 }

@@ -20,6 +20,13 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null || fail "cmake
 id=org.example.Segmira
 [ -x "$root/usr/bin/segmira" ] && pass "the program" || fail "no /usr/bin/segmira"
 
+man="$root/usr/share/man/man1/segmira.1.gz"
+page=$(MANWIDTH=80 man -l "$man" 2>/dev/null | tr -s " ")
+case "$page" in
+*"segmira - find the port byte"*"takes no options"*) pass "the manual page" ;;
+*) fail "the manual page at $man reads: $(echo "$page" | head -3)" ;;
+esac
+
 desktop="$root/usr/share/applications/$id.desktop"
 if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then
     pass "desktop entry validates"
@@ -69,6 +76,10 @@ if (cd "$build" && cpack -G DEB -B "$root/package" >/dev/null 2>&1); then
     esac
     dpkg-deb -c "$deb" | grep -q "./usr/share/applications/$id.desktop" &&
         pass "the package carries the desktop entry" || fail "the package lacks the desktop entry"
+    # Debian's own checker; it also warns that it runs as root, which says
+    # nothing of the package.
+    said=$(lintian "$deb" 2>&1 | grep -v '^running with root privileges is not recommended!$')
+    [ -z "$said" ] && pass "lintian has nothing to say of the package" || fail "lintian: $said"
 else
     fail "cpack -G DEB"
 fi

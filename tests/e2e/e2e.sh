@@ -10,38 +10,23 @@ program=$1
 screenshot=${2:-}
 work=$(mktemp -d)
 pids=()
-failures=0
-passes=0
 
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../scripts/xsession.sh"
 cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null
-    done
+    end_session
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; passes=$((passes + 1)); }
-check() { # check DESCRIPTION EXPECTED ACTUAL
-    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
-}
-
 # --- the display -------------------------------------------------------------
 
-source "$(dirname "$0")/../../scripts/xsession.sh"
-start_test_session "$work" || { echo "FAIL: no X session"; exit 1; }
+start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
 
 "$program" >"$work/segmira.log" 2>&1 &
 app=$!
 pids+=($app)
 
-find_window() { # find_window TITLE: the first visible client window with that name
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
-}
 main_shown() { [ -n "$(find_window Segmira)" ]; }
 wait_for main_shown
 window=$(find_window Segmira)
@@ -51,24 +36,7 @@ sleep 0.5
 
 # --- helpers -----------------------------------------------------------------
 
-geometry() { # geometry WINDOW: "X Y WIDTH HEIGHT" on the screen
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                             /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
-}
-frame_of() { # the window manager's frame: the client's ancestor just below the root
-    local id=$1 parent
-    while :; do
-        parent=$(xwininfo -tree -id "$id" | awk '/Parent window id/ {print $4}')
-        if [ "$parent" = "$(xwininfo -root | awk '/Window id/ {print $4}')" ]; then
-            echo "$id"
-            return
-        fi
-        id=$parent
-    done
-}
-
 read -r cx cy cw ch < <(geometry "$window")
-menubar=$((ch - 215))
 # Central-widget coordinates to the screen.
 at() { echo $((cx + $1)) $((cy + menubar + $2)); }
 
@@ -136,6 +104,16 @@ about_shown() { [ -n "$(find_window About)" ]; }
 open_about() { menu_item 45; wait_for about_shown; about=$(find_window About); }
 about_closed() { wait_for eval '! about_shown'; }
 
+# The menu bar's height, measured on the screen: bar A's gray fill starts one
+# pixel inside its bevel, 25 pixels below the top of the client.
+bar_a_fill_row() {
+    shoot
+    convert "$work/screen.png" -crop "1x150+$((cx + 42))+$cy" +repage txt:- |
+        awk -F'[,:]' '/#808080/ {print $2; exit}' | grep .
+}
+wait_for bar_a_fill_row
+menubar=$(($(bar_a_fill_row) - 25))
+
 # --- the window --------------------------------------------------------------
 
 check "WM_NAME" 'WM_NAME(STRING) = "Segmira"' "$(xprop -id "$window" WM_NAME)"
@@ -144,8 +122,8 @@ frame=$(frame_of "$window")
 read -r fx fy _ _ < <(geometry "$frame")
 check "frame placed at 360, 138" "360 138" "$fx $fy"
 check "client width" "249" "$cw"
-[ "$menubar" -gt 10 ] && pass "a menu bar of $menubar pixels above the 215-pixel client" ||
-    fail "menu bar height $menubar"
+[ "$menubar" -gt 10 ] && pass "a menu bar of $menubar pixels on the screen" || fail "menu bar height $menubar"
+check "client height below the menu bar" "215" "$((ch - menubar))"
 actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
 case "$actions" in
 *MAXIMIZE* | *RESIZE*) fail "resizing or maximising is allowed: $actions" ;;
@@ -265,5 +243,4 @@ else
     check "File > Exit ends the program with status 0" "0" "$?"
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

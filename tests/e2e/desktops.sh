@@ -1,0 +1,134 @@
+#!/bin/bash
+# Segmira on the desktops people run, each started by the test itself:
+#   xfwm4    Xfce's window manager, which obeys the windows' hints
+#   gnome    GNOME's compositor, mutter, in headless mode: Wayland with
+#            Xwayland beside it, and no platform chosen for Qt
+#   wayland  the same compositor without X: the program on Wayland itself
+#
+#   desktops.sh PROGRAM xfwm4|gnome|wayland
+set -u
+
+program=$1
+desktop=$2
+work=$(mktemp -d)
+pids=()
+
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../scripts/xsession.sh"
+cleanup() {
+    end_session
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+launch() { # launch [ENV...]: the program as the desktop starts it; sets $app
+    env -u QT_QPA_PLATFORM "$@" "$program" >"$work/segmira.log" 2>&1 &
+    app=$!
+    pids+=($app)
+}
+main_shown() { [ -n "$(find_window Segmira)" ]; }
+wait_for_main() {
+    wait_for main_shown || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
+    window=$(find_window Segmira)
+    read -r cx cy cw ch < <(geometry "$window")
+}
+# A point of the window's client area, below its menu bar, on the screen.
+client_at() { echo $((cx + $1)) $((cy + ch - 215 + $2)); }
+click() { # click X Y
+    xdotool mousemove --sync "$1" "$2" click 1
+    xdotool mousemove --sync 5 5
+    sleep 0.6
+}
+# Help > About, from the menu bar; sets $about.
+open_about() {
+    xdotool mousemove --sync $((cx + 45)) $((cy + 10)) click 1
+    sleep 0.5
+    xdotool key Down Return
+    wait_for sh -c "xdotool search --onlyvisible --name '^About\$' | grep -q ."
+    about=$(find_window About)
+}
+about_closed() { wait_for sh -c "! xdotool search --onlyvisible --name '^About\$' | grep -q ."; }
+# The colour of one pixel of a window, as RRGGBB: the compositor's windows are
+# not in a shot of the root window, so the window itself is read.
+window_pixel() { # window_pixel WINDOW X Y
+    import -window "$1" "$work/window.png" &&
+        convert "$work/window.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6
+}
+bar_a_pixel() { window_pixel "$window" 42 $((ch - 215 + 26)); }
+net_state() { property "$window" _NET_WM_STATE; }
+
+window_settings() { # the checks every desktop that obeys the hints must pass
+    check "frame placed at 360, 138" "360 138" "$(frame_place "$window")"
+    check "client width" "249" "$cw"
+    check_actions "the main window closes and minimises, and is not maximised or resized" "$window" \
+        CLOSE MINIMIZE -- MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE
+    open_about
+    if [ -n "$about" ]; then
+        check_actions "the About box closes, and is not minimised, maximised or resized" "$about" \
+            CLOSE -- MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE
+        check "the About box is transient for the main window" \
+            "$(printf 'WM_TRANSIENT_FOR(WINDOW): window id # 0x%x' "$window")" "$(property "$about" WM_TRANSIENT_FOR)"
+        click $(client_at 48 160) # bar D, below the box
+        check "while About is open a click on bar D changes nothing" "808080" \
+            "$(window_pixel "$window" 42 $((ch - 215 + 154)))"
+        xdotool key Escape
+        about_closed && pass "Escape closes the About box" || fail "Escape left the About box open"
+    else
+        fail "Help > About opened no window"
+    fi
+}
+
+case $desktop in
+xfwm4)
+    start_x_session "$work" xfwm4 || { echo "FAIL: no Xfce session"; exit 1; }
+    launch
+    wait_for_main
+    window_settings
+    ;;
+gnome)
+    start_gnome_session "$work" x11 || { echo "FAIL: no GNOME session"; exit 1; }
+    launch XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+    wait_for_main
+    pass "with Wayland and X both there, the window is an X window"
+    window_settings
+
+    click $(client_at $((8 + 8)) $((192 + 8))) # Stay On Top
+    wait_for sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" &&
+        pass "Stay On Top sets _NET_WM_STATE_ABOVE" || fail "no _NET_WM_STATE_ABOVE: $(net_state)"
+    check "the window keeps its place on top" "360 138" "$(frame_place "$window")"
+    click $(client_at $((8 + 8)) $((192 + 8)))
+    wait_for sh -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" &&
+        pass "clearing it clears _NET_WM_STATE_ABOVE" || fail "still above: $(net_state)"
+
+    check "bar A starts gray" "808080" "$(bar_a_pixel)"
+    click $(client_at 56 32)
+    check "a click turns bar A red" "FF0000" "$(bar_a_pixel)"
+    ;;
+wayland)
+    start_gnome_session "$work" no-x11 || { echo "FAIL: no Wayland session"; exit 1; }
+    # The client's side of the protocol: a toplevel named Segmira whose
+    # surface gets a picture once the compositor has configured it.
+    launch WAYLAND_DEBUG=client
+    shown() {
+        awk '/xdg_toplevel@[0-9]+\.set_title\("Segmira"\)/ {titled = 1}
+             titled && /xdg_surface@[0-9]+\.ack_configure/ {configured = 1}
+             configured && /wl_surface@[0-9]+\.attach\(wl_buffer@/ {found = 1}
+             END {exit !found}' "$work/segmira.log"
+    }
+    wait_for shown && pass "on Wayland alone the window is shown" ||
+        fail "no window shown on Wayland: $(grep -v '^\[' "$work/segmira.log" | head -5)"
+    end_session
+    pids=()
+    start_gnome_session "$work" no-x11 || { echo "FAIL: no second Wayland session"; exit 1; }
+    launch
+    sleep 3
+    kill -0 "$app" 2>/dev/null && pass "it runs on Wayland" || fail "it ended on Wayland"
+    check "and says nothing on stderr" "" "$(cat "$work/segmira.log")"
+    ;;
+*)
+    echo "usage: desktops.sh PROGRAM xfwm4|gnome|wayland"
+    exit 2
+    ;;
+esac
+
+finish

@@ -1,0 +1,67 @@
+# Sourced by the real-display tests: their tally, and what they read of
+# windows through the X server. Every X query is bounded in time.
+
+failures=0
+passes=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; passes=$((passes + 1)); }
+check() { # check DESCRIPTION EXPECTED ACTUAL
+    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+finish() {
+    echo "$passes passed, $failures failed"
+    [ "$failures" -eq 0 ]
+}
+
+find_window() { # find_window TITLE: the first visible client window with that name
+    timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+geometry() { # geometry WINDOW: "X Y WIDTH HEIGHT" on the screen
+    [ -n "$1" ] || return 1
+    timeout 5 xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                                       /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
+}
+frame_of() { # the window manager's frame: the client's ancestor just below the root
+    local id=$1 parent root
+    root=$(timeout 5 xwininfo -root | awk '/Window id/ {print $4}')
+    while [ -n "$id" ]; do
+        parent=$(timeout 5 xwininfo -tree -id "$id" | awk '/Parent window id/ {print $4}')
+        if [ -z "$parent" ] || [ "$parent" = "$root" ]; then
+            echo "$id"
+            return
+        fi
+        id=$parent
+    done
+}
+property() { # property WINDOW NAME
+    [ -n "$1" ] || return 1
+    timeout 5 xprop -id "$1" "$2"
+}
+# The actions a window manager offers for a window, as short words in the
+# order given: "CLOSE MINIMIZE ...".
+allowed_actions() {
+    property "$1" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //; s/_NET_WM_ACTION_//g; s/,//g'
+}
+# check_actions DESCRIPTION WINDOW WANTED... -- UNWANTED...
+check_actions() {
+    local description=$1 window=$2 actions word wanted=1 wrong=""
+    shift 2
+    actions=" $(allowed_actions "$window") "
+    for word in "$@"; do
+        [ "$word" = "--" ] && { wanted=""; continue; }
+        case "$actions" in
+        *" $word "*) [ -n "$wanted" ] || wrong="$wrong $word allowed;" ;;
+        *) [ -z "$wanted" ] || wrong="$wrong no $word;" ;;
+        esac
+    done
+    if [ -z "$wrong" ]; then pass "$description"; else fail "$description:$wrong (actions:$actions)"; fi
+}
+# The top-left corner of the frame the window manager draws round a window,
+# from the frame extents it declares (a compositor's frame window may be
+# larger than what it draws).
+frame_place() {
+    local x y left top
+    read -r x y _ _ < <(geometry "$1") || return 1
+    read -r left _ top _ < <(property "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g') || return 1
+    echo $((x - left)) $((y - top))
+}
