@@ -1,5 +1,6 @@
 #include "AboutForm.h"
 
+#include "LayoutFonts.h"
 #include "ui_AboutForm.h"
 
 #include <QKeyEvent>
@@ -11,6 +12,7 @@ TForm2::TForm2(QWidget *parent)
     , ui(std::make_unique<Ui::TForm2>())
 {
     ui->setupUi(this);
+    ApplyLayoutFonts(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     // Placed where designed; a dialog with a parent is centred over it otherwise.

@@ -2,6 +2,7 @@
 
 #include "AboutForm.h"
 #include "modelqt.h"
+#include "LayoutFonts.h"
 #include "ui_MainForm.h"
 
 #include <QWindow>
@@ -17,6 +18,7 @@ TForm1::TForm1(QWidget *parent)
     , ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
+    ApplyLayoutFonts(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // The field is as wide as the eight digits; the line edit's own inner
