@@ -59,9 +59,12 @@ void prepareStart()
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 
     // The layout is in pixels and does not grow with the desktop's font
-    // setting; a screen that is really twice as dense still doubles it.
+    // setting: neither the window as a whole, nor the style's indicators
+    // and frames, nor text given in points. A screen that is really twice
+    // as dense still doubles everything.
     if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR_ROUNDING_POLICY"))
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
 
     // With no session bus to be found, libdbus would launch one of its own
     // for the display, which outlives the program and writes into HOME.

@@ -3,6 +3,7 @@
 #include "LayoutFonts.h"
 #include "ui_AboutForm.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 
 TForm2 *Form2 = nullptr;
@@ -36,7 +37,7 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
 
 void TForm2::Button1Click()
 {
-    close();
+    CloseForm();
 }
 
 // Returns whether the key was used; any other key passes on unchanged.
@@ -45,6 +46,21 @@ bool TForm2::FormKeyPress(const QKeyEvent *event)
     constexpr QChar Escape(27);
     if (event->text() != Escape)
         return false;
-    close();
+    CloseForm();
     return true;
+}
+
+// The title-bar button and the window menu close the box like OK does.
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    CloseForm();
+}
+
+// Closing only hides the box: a window closed in Qt gives up its native
+// window, and the box is made once for the whole run.
+void TForm2::CloseForm()
+{
+    setResult(QDialog::Rejected);
+    hide();
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QCloseEvent;
 class QKeyEvent;
 
 namespace Ui {
@@ -23,10 +24,12 @@ public:
 protected:
     // Sees every key typed in the dialog before the focused control does.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void Button1Click();
     bool FormKeyPress(const QKeyEvent *event);
+    void CloseForm();
 
     std::unique_ptr<Ui::TForm2> ui;
 };

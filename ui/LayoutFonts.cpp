@@ -8,6 +8,12 @@ void ApplyLayoutFonts(QWidget *window)
 {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     window->setAttribute(Qt::WA_WindowPropagation);
+    // Whole-pixel glyph advances: every digit of the data field and of its
+    // legend takes the same step, so that the legend's bit numbers stand
+    // over the digits they label.
+    QFont windowFont = window->font();
+    windowFont.setHintingPreference(QFont::PreferFullHinting);
+    window->setFont(windowFont);
 
     // A parent before its children, so that each control's own height is
     // set last and stays.

@@ -1,11 +1,16 @@
 #include "MainForm.h"
 
 #include "AboutForm.h"
-#include "modelqt.h"
 #include "LayoutFonts.h"
+#include "modelqt.h"
 #include "ui_MainForm.h"
 
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWindow>
+
+#include <algorithm>
 
 TForm1 *Form1 = nullptr;
 
@@ -21,9 +26,7 @@ TForm1::TForm1(QWidget *parent)
     ApplyLayoutFonts(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // The field is as wide as the eight digits; the line edit's own inner
-    // margin would scroll the first one out of sight.
-    ui->Edit1->setTextMargins(-2, 0, -2, 0);
+    PlaceDataOverLegend();
     // Fixed before the first show, so that the place below is the frame's.
     setFixedSize(sizeHint());
     move(360, 138);
@@ -36,9 +39,9 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->PanelF, &TPanel::clicked, this, &TForm1::PanelFClick);
     connect(ui->PanelG, &TPanel::clicked, this, &TForm1::PanelGClick);
     connect(ui->PanelP, &TPanel::clicked, this, &TForm1::PanelPClick);
-    connect(ui->Swapped, &QCheckBox::toggled, this, &TForm1::SwappedClick);
+    connect(ui->Swapped, &TCheckBox::toggled, this, &TForm1::SwappedClick);
     connect(ui->Common, &TRadioGroup::itemIndexChanged, this, &TForm1::CommonClick);
-    connect(ui->StayOnTop, &QCheckBox::toggled, this, &TForm1::StayOnTopClick);
+    connect(ui->StayOnTop, &TCheckBox::toggled, this, &TForm1::StayOnTopClick);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
 
@@ -46,6 +49,36 @@ TForm1::TForm1(QWidget *parent)
 }
 
 TForm1::~TForm1() = default;
+
+// The legend labels the eight data digits with their bit numbers, so the
+// digits stand right over the legend's, as near as the field's frame allows
+// with a pixel of ground on either side. The field is about as wide as the
+// eight digits: the line edit's own inner margin would scroll the first one
+// out of sight, so the text margins take its place.
+void TForm1::PlaceDataOverLegend()
+{
+    constexpr int LineEditInnerMargin = 2; // QLineEdit's own, inside its contents
+    QLineEdit *field = ui->Edit1;
+    field->ensurePolished();
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    option.state |= QStyle::State_Sunken;
+    const QRect inside = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+
+    const QFontMetrics fieldMetrics(field->font());
+    const int digitsWidth = fieldMetrics.horizontalAdvance(field->text());
+    const QString legend = ui->StaticText1->text();
+    const int legendDigits = ui->StaticText1->x() - field->x()
+        + QFontMetrics(ui->StaticText1->font()).horizontalAdvance(legend.left(legend.size() - int(TSegmentCode::TextLength)));
+    const int left = std::clamp(legendDigits, inside.left() + 1, inside.right() - digitsWidth);
+
+    // The line left for the text holds the digits and the cursor after them.
+    const int leftMargin = left - inside.left() - LineEditInnerMargin;
+    const int rightMargin = inside.width() - 2 * LineEditInnerMargin - leftMargin - (digitsWidth + 1);
+    field->setTextMargins(leftMargin, 0, rightMargin, 0);
+}
 
 void TForm1::FormCreate()
 {
@@ -97,9 +130,12 @@ void TForm1::Exit1Click()
     close();
 }
 
+// Shown modally without a nested event loop: the main window takes no input
+// until the box closes, while whoever chose the menu item, a screen reader
+// among them, has its answer at once.
 void TForm1::About1Click()
 {
-    Form2->exec();
+    Form2->show();
 }
 
 void TForm1::ShowData()

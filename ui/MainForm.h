@@ -37,6 +37,7 @@ private:
     void Exit1Click();
     void About1Click();
 
+    void PlaceDataOverLegend();
     void ToggleBar(Segment segment, TPanel *panel);
     void ShowData();
     BitOrder CurrentBitOrder() const;

@@ -74,8 +74,9 @@ private slots:
     void barsIgnoreClicksWhileAboutIsOpen();
 
 private:
-    // Runs About1Click, and in its modal loop first `inside`, then `close`.
-    // Returns whether the dialog was open in between.
+    // Runs About1Click, then while the box is open first `inside`, then
+    // `close`. Returns whether the box was open and modal in between, and
+    // closed after.
     bool runAbout(const std::function<void()> &inside, const std::function<void()> &close);
 
     FormsFixture forms;
@@ -511,14 +512,17 @@ void TestMainForm::accessibility()
 
 bool TestMainForm::runAbout(const std::function<void()> &inside, const std::function<void()> &close)
 {
-    bool wasOpen = false;
-    QTimer::singleShot(0, Form2, [&] {
-        wasOpen = QTest::qWaitForWindowExposed(Form2) && Form2->isModal();
-        inside();
-        close();
-    });
     forms.child<QAction>("About1")->trigger();
-    return wasOpen;
+    // The menu's action has returned, and the box is open, modal and active.
+    const bool wasOpen = QTest::qWaitFor([] { return QApplication::activeWindow() == Form2; }) && Form2->isModal()
+        && QGuiApplication::modalWindow() == Form2->windowHandle();
+    inside();
+    close();
+    const bool closed = QTest::qWaitFor([] { return !Form2->isVisible(); });
+    // A window manager gives the activation back to the main window; the
+    // offscreen platform has none.
+    forms.form1->activateWindow();
+    return wasOpen && closed && QTest::qWaitForWindowActive(forms.form1);
 }
 
 void TestMainForm::aboutDialog()
@@ -535,8 +539,13 @@ void TestMainForm::aboutDialog()
     };
     const auto pressOk = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
 
+    WId nativeWindow = 0;
     for (int opening = 0; opening < 2; ++opening) {
         QVERIFY(runAbout(look, pressOk));
+        // Made once, only hidden between showings: the same native window.
+        if (opening == 0)
+            nativeWindow = Form2->winId();
+        QCOMPARE(Form2->winId(), nativeWindow);
         QVERIFY(!Form2->isVisible());
         QCOMPARE(place, QPoint(387, 160));
         QCOMPARE(client, QSize(202, 133));

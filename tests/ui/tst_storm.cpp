@@ -96,25 +96,24 @@ QString TestStorm::difference(Expected expected, bool showDataRan) const
 
 void TestStorm::openAbout(int way, bool clickBarMeanwhile)
 {
-    QTimer::singleShot(0, Form2, [this, way, clickBarMeanwhile] {
-        if (clickBarMeanwhile)
-            click(forms.panel('D'));
-        switch (way) {
-        case 0:
-            click(Form2->findChild<QPushButton *>(QStringLiteral("Button1")));
-            break;
-        case 1:
-            QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
-            break;
-        case 2:
-            QTest::keyClick(Form2->windowHandle(), Qt::Key_Return);
-            break;
-        default:
-            Form2->windowHandle()->close();
-            break;
-        }
-    });
     forms.child<QAction>("About1")->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    if (clickBarMeanwhile)
+        click(forms.panel('D'));
+    switch (way) {
+    case 0:
+        click(Form2->findChild<QPushButton *>(QStringLiteral("Button1")));
+        break;
+    case 1:
+        QTest::keyClick(Form2->windowHandle(), Qt::Key_Escape);
+        break;
+    case 2:
+        QTest::keyClick(Form2->windowHandle(), Qt::Key_Return);
+        break;
+    default:
+        Form2->windowHandle()->close();
+        break;
+    }
     // A window manager gives the activation back to the main window; the
     // offscreen platform has none. What the closing left queued goes first.
     QCoreApplication::processEvents();

@@ -3,9 +3,29 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+#include <algorithm>
+
+namespace {
+
+// An item is a button over its whole row, as in a classic radio group: a
+// click anywhere on the row chooses it, never just gives it the focus.
+class RadioItem : public QRadioButton
+{
+    Q_OBJECT
+
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
+} // namespace
 
 TRadioGroup::TRadioGroup(QWidget *parent)
     : QGroupBox(parent)
@@ -31,7 +51,7 @@ void TRadioGroup::setItems(const QStringList &items)
     buttons_.clear();
     itemIndex_ = -1;
     for (const QString &text : items) {
-        auto *button = new QRadioButton(text, this);
+        auto *button = new RadioItem(text, this);
         button->installEventFilter(this);
         group_->addButton(button, int(buttons_.size()));
         buttons_ << button;
@@ -110,19 +130,22 @@ void TRadioGroup::stepChoice(int step)
     next->setChecked(true);
 }
 
-// The classic arrangement: the items share the height below the caption in
-// equal rows, eight pixels in from the left edge.
+// The classic arrangement, in the room the style leaves inside the frame:
+// the items share its height in equal rows, eight pixels in from the left
+// edge, each row as wide as that room.
 void TRadioGroup::arrangeButtons()
 {
     if (buttons_.isEmpty())
         return;
-    const int textHeight = QFontMetrics(font()).height();
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect room = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
     const int rows = int(buttons_.size());
-    const int space = height() - textHeight - 5;
-    const int rowHeight = space / rows;
-    const int top = textHeight + 1 + (space % rows) / 2;
+    const int rowHeight = room.height() / rows;
+    const int top = room.top() + (room.height() % rows) / 2;
+    const int left = std::max(8, room.left());
     for (int i = 0; i < rows; ++i)
-        buttons_[i]->setGeometry(8, top + i * rowHeight, width() - 10, rowHeight);
+        buttons_[i]->setGeometry(left, top + i * rowHeight, room.right() + 1 - left, rowHeight);
 }
 
 void TRadioGroup::updateTabStop()
@@ -131,3 +154,5 @@ void TRadioGroup::updateTabStop()
         buttons_[i]->setFocusPolicy(i == itemIndex_ ? Qt::StrongFocus : Qt::ClickFocus);
     setFocusProxy(buttons_.value(itemIndex_ < 0 ? 0 : itemIndex_));
 }
+
+#include "TRadioGroup.moc"

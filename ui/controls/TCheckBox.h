@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QCheckBox>
+
+class QPoint;
+
+// A check box that is a button over its whole box, as classic check boxes
+// are: a press and release anywhere inside it ticks or clears it, beside
+// the caption as well as on it, with the pressed look while the button is
+// held.
+class TCheckBox : public QCheckBox
+{
+    Q_OBJECT
+
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint &pos) const override;
+};
