@@ -3,7 +3,7 @@
 # the caller's array `pids`; end_session ends them all by those ids, within
 # a few seconds, whatever state they are in.
 #
-#   start_x_session WORK [openbox|xfwm4]
+#   start_x_session WORK [openbox|xfwm4]   (XVFB_SCREEN sets the screen, 1024x768x24)
 #       Xvfb on a free display, a session bus, then the window manager once
 #       the bus is there; exports DISPLAY, DBUS_SESSION_BUS_ADDRESS and a
 #       private XDG_RUNTIME_DIR. Returns non-zero, saying why, on failure.
@@ -15,8 +15,10 @@
 #       ends everything in `pids`.
 
 # Each background job its own process group, so that a test ends a program
-# together with whatever that program started.
+# together with whatever that program started. A test that is stopped ends
+# through its exit trap, which ends the session.
 set -m
+trap 'exit 143' TERM INT HUP
 
 # Waits up to fifteen seconds (a sanitizer build starts slowly) for a command
 # to succeed.
@@ -70,7 +72,7 @@ start_x_session() {
     # Xvfb picks a free display number itself and writes it to fd 3, so that
     # sessions started side by side never race for one.
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -noreset -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     wait_for test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
     export DISPLAY=":$(head -n 1 "$work/display")"

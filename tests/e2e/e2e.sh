@@ -86,7 +86,7 @@ bars_gray_or_red() { # every bar is exactly gray or exactly red
 }
 
 clipboard() { # what Ctrl+C puts on the clipboard
-    printf '' | xclip -selection clipboard
+    printf '' | xclip -selection clipboard >/dev/null 2>&1
     xdotool key --clearmodifiers ctrl+c
     sleep 0.2
     timeout 5 xclip -o -selection clipboard 2>/dev/null
@@ -171,18 +171,22 @@ check "so the byte stays" "01000110" "$(clipboard)"
 
 shoot
 digit_picture "$work/digit-before.png"
-click $(at $((128 + 16 + 8)) $((96 + 8)))
-check "Swapped writes bit 0 first" "01100010" "$(clipboard)"
-click $(at $((128 + 8 + 20)) $((120 + 42)))
-check "Anode inverts every digit" "10011101" "$(clipboard)"
+# Check boxes and radio items answer anywhere in their box or row, right
+# of their captions too.
+click $(at $((128 + 16 + 85)) $((96 + 8)))
+check "Swapped, clicked right of its caption, writes bit 0 first" "01100010" "$(clipboard)"
+click $(at $((128 + 8 + 90)) $((120 + 28)))
+check "a click right of the chosen Cathode changes nothing and shows nothing" "" "$(clipboard)"
+click $(at $((128 + 8 + 90)) $((120 + 44)))
+check "Anode, clicked right of its text, inverts every digit" "10011101" "$(clipboard)"
 shoot
 digit_picture "$work/digit-after.png"
 same_picture "$work/digit-before.png" "$work/digit-after.png" && pass "the digit's pixels stay" ||
     fail "the digit changed with the options"
 
-click $(at $((8 + 8)) $((192 + 8)))
+click $(at $((8 + 93)) $((192 + 8)))
 wait_for sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" &&
-    pass "Stay On Top sets _NET_WM_STATE_ABOVE" || fail "no _NET_WM_STATE_ABOVE: $(net_state)"
+    pass "Stay On Top, clicked right of its caption, sets _NET_WM_STATE_ABOVE" || fail "no _NET_WM_STATE_ABOVE: $(net_state)"
 read -r fx2 fy2 _ _ < <(geometry "$(frame_of "$window")")
 check "the window stays in its place" "$fx $fy" "$fx2 $fy2"
 shoot
@@ -202,6 +206,9 @@ if [ -n "$about" ]; then
     check "About: WM_NAME" 'WM_NAME(STRING) = "About"' "$(xprop -id "$about" WM_NAME)"
     check "About: _NET_WM_NAME" '_NET_WM_NAME(UTF8_STRING) = "About"' "$(xprop -id "$about" _NET_WM_NAME)"
     xprop -id "$about" _NET_WM_ICON | grep -q 'Icon (32 x 32)' && pass "About: icon" || fail "About: no icon"
+    check "About: transient for the main window" "$(printf 'WM_TRANSIENT_FOR(WINDOW): window id # 0x%x' "$window")" \
+        "$(property "$about" WM_TRANSIENT_FOR)"
+    first_about=$about
     # The box covers most of the digit, as designed; D stays in sight below it.
     click_bar D
     shoot
@@ -213,6 +220,7 @@ else
 fi
 
 open_about
+check "the box shows again in the same native window" "$first_about" "$about"
 xdotool key Return
 about_closed && pass "Enter closes it" || fail "Enter left it open"
 

@@ -10,9 +10,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
+#include <utility>
 #include <string_view>
 
 namespace {
@@ -29,6 +33,57 @@ QImage fieldPicture(QLineEdit *edit, bool cursorAtStart)
     else
         edit->selectAll();
     return edit->grab().toImage();
+}
+
+// The columns of a part of an image that hold anything but the ground: the
+// first and the last, or -1, -1 when there is none.
+std::pair<int, int> inkColumns(const QImage &image, QRect part, QColor ground)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = part.left(); x <= part.right(); ++x)
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            if (image.pixelColor(x, y) != ground) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+int lastInkRow(const QImage &image, QRect part, QColor ground)
+{
+    for (int y = part.bottom(); y >= part.top(); --y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (image.pixelColor(x, y) != ground)
+                return y;
+    return -1;
+}
+
+// The inside of a line edit's frame, as its style draws it.
+QRect fieldInside(const QLineEdit *edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    option.state |= QStyle::State_Sunken;
+    return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+}
+
+// The smallest step at which the columns of a part repeat, or 0.
+int repeatStep(const QImage &image, QRect part)
+{
+    for (int step = 2; step <= part.width() / 2; ++step) {
+        bool repeats = true;
+        for (int x = part.left(); repeats && x + step <= part.right(); ++x)
+            for (int y = part.top(); repeats && y <= part.bottom(); ++y)
+                repeats = image.pixel(x, y) == image.pixel(x + step, y);
+        if (repeats)
+            return step;
+    }
+    return 0;
 }
 
 } // namespace
@@ -64,6 +119,12 @@ private slots:
     void exitClosesWindow();
     void dataFitsItsField_data();
     void dataFitsItsField();
+
+    void dataDigitsStandOverTheLegend();
+    void checkBoxesAnswerOverTheirWholeBox_data();
+    void checkBoxesAnswerOverTheirWholeBox();
+    void radioItemsAnswerOverTheirWholeRow();
+    void radioItemsStandInsideTheFrame();
 
     void accessibility();
 
@@ -452,6 +513,172 @@ void TestMainForm::dataFitsItsField()
     for (const char *legend : {"Bits: 76543210", "Bits: 01234567"})
         QVERIFY(QFontMetrics(forms.legend()->font()).horizontalAdvance(QLatin1String(legend))
                 <= forms.legend()->width());
+}
+
+void TestMainForm::dataDigitsStandOverTheLegend()
+{
+    QLineEdit *edit = forms.edit();
+    forms.swapped()->setFocus(); // no cursor, no selection
+    for (const bool swapped : {false, true}) {
+        if (forms.swapped()->isChecked() != swapped)
+            click(forms.swapped());
+        forms.swapped()->setFocus();
+        const QImage window = forms.form1->grab().toImage();
+        const QColor base = edit->palette().color(QPalette::Base);
+        // The text's rows, clear of the shading some styles draw inside the
+        // frame's corners.
+        const QRect inside = fieldInside(edit).translated(edit->mapTo(forms.form1, QPoint(0, 0))).adjusted(0, 2, 0, -2);
+        const auto [first, last] = inkColumns(window, inside, base);
+        QVERIFY2(first > inside.left(), "no ground between the frame and the first digit");
+        QVERIFY2(last < inside.right(), "no ground between the last digit and the frame");
+
+        // "00000000": the same picture at every whole-pixel step.
+        const QRect digits(first, inside.top(), last - first + 1, inside.height());
+        const int step = repeatStep(window, digits);
+        QVERIFY2(step > 0, "the digits do not repeat at a whole-pixel step");
+        QCOMPARE((digits.width() + step - 1) / step, 8);
+
+        // The legend's "0" is the last digit in the normal order and the
+        // first in the swapped one; it stands over the data's.
+        QLabel *legend = forms.legend();
+        const QRect legendRect(legend->mapTo(forms.form1, QPoint(0, 0)), legend->size());
+        const QColor face = window.pixelColor(legendRect.topLeft());
+        const auto [legendFirst, legendLast] = inkColumns(window, legendRect, face);
+        int zeroEdge = legendLast;
+        int dataEdge = last;
+        if (swapped) {
+            // The digits follow the widest gap in the legend: the space.
+            int gapEnd = legendFirst;
+            int widest = 0;
+            for (int x = legendFirst, gap = 0; x <= legendLast; ++x) {
+                if (inkColumns(window, QRect(x, legendRect.top(), 1, legendRect.height()), face).first < 0) {
+                    ++gap;
+                } else {
+                    if (gap > widest) {
+                        widest = gap;
+                        gapEnd = x;
+                    }
+                    gap = 0;
+                }
+            }
+            zeroEdge = gapEnd;
+            dataEdge = first;
+        }
+        QVERIFY2(std::abs(zeroEdge - dataEdge) <= 2,
+                 qPrintable(QStringLiteral("legend digit at %1, data digit at %2").arg(zeroEdge).arg(dataEdge)));
+
+        // "Data:" stands on the digits' baseline.
+        QLabel *label = forms.child<QLabel>("StaticText2");
+        const QRect labelRect(label->mapTo(forms.form1, QPoint(0, 0)), label->size());
+        const int labelBaseline = lastInkRow(window, labelRect, window.pixelColor(labelRect.topLeft()));
+        const int digitsBaseline = lastInkRow(window, digits, base);
+        QVERIFY2(std::abs(labelBaseline - digitsBaseline) <= 1,
+                 qPrintable(QStringLiteral("Data: on row %1, digits on %2").arg(labelBaseline).arg(digitsBaseline)));
+    }
+}
+
+void TestMainForm::checkBoxesAnswerOverTheirWholeBox_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Swapped") << "Swapped";
+    QTest::newRow("Stay On Top") << "StayOnTop";
+}
+
+void TestMainForm::checkBoxesAnswerOverTheirWholeBox()
+{
+    QFETCH(QString, name);
+    auto *box = forms.child<QCheckBox>(name.toLatin1().constData());
+    QWindow *window = forms.form1->windowHandle();
+    // Right of the caption, inside the box.
+    const QPoint beside(box->width() - 2, box->height() / 2);
+    QVERIFY(QFontMetrics(box->font()).horizontalAdvance(box->text()) + 20 < beside.x());
+
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(box, beside));
+    QVERIFY2(box->isDown(), "no pressed look while the button is held");
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(box, beside));
+    QVERIFY(box->isChecked());
+    if (name == u"Swapped")
+        QCOMPARE(forms.legend()->text(), QStringLiteral("Bits: 01234567"));
+    QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(box, beside));
+    QVERIFY(!box->isChecked());
+}
+
+void TestMainForm::radioItemsAnswerOverTheirWholeRow()
+{
+    QRadioButton *cathode = forms.common()->button(0);
+    QRadioButton *anode = forms.common()->button(1);
+    QWindow *window = forms.form1->windowHandle();
+    const auto besideText = [](QRadioButton *item) { return inWindow(item, QPoint(item->width() - 2, item->height() / 2)); };
+    forms.swapped()->setFocus();
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, besideText(cathode));
+    QCOMPARE(forms.common()->itemIndex(), 0);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("00000000"));
+    QTest::mouseClick(window, Qt::LeftButton, {}, besideText(anode));
+    QCOMPARE(forms.common()->itemIndex(), 1);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("11111111"));
+    QVERIFY(forms.edit()->hasFocus());
+    QTest::mouseClick(window, Qt::LeftButton, {}, besideText(cathode));
+    QCOMPARE(forms.common()->itemIndex(), 0);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("00000000"));
+}
+
+void TestMainForm::radioItemsStandInsideTheFrame()
+{
+    TRadioGroup *group = forms.common();
+    // The frame as the style draws it, without the items; then the items.
+    QImage frame(group->size(), QImage::Format_RGB32);
+    frame.fill(group->palette().color(QPalette::Window));
+    group->render(&frame, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QImage whole = group->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor inner = frame.pixelColor(group->width() / 2, group->height() - 8);
+
+    // The frame's side lines: columns mostly unlike its inner ground; above
+    // and below the items' room, the first rows with anything drawn between
+    // them: a frame line, or the caption where the style draws it across
+    // the line.
+    const auto lineColumn = [&](int x) {
+        int unlike = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            unlike += frame.pixelColor(x, y) != inner;
+        return unlike > frame.height() / 2;
+    };
+    int left = frame.width() / 2;
+    while (left > 0 && !lineColumn(left))
+        --left;
+    int right = frame.width() / 2;
+    while (right < frame.width() - 1 && !lineColumn(right))
+        ++right;
+    const auto drawnRow = [&](int y) {
+        for (int x = left + 1; x < right; ++x)
+            if (frame.pixelColor(x, y) != inner)
+                return true;
+        return false;
+    };
+    int top = frame.height() / 2;
+    while (top > 0 && !drawnRow(top))
+        --top;
+    int bottom = frame.height() / 2;
+    while (bottom < frame.height() - 1 && !drawnRow(bottom))
+        ++bottom;
+    QVERIFY2(top > 0 && bottom < frame.height() - 1 && left > 0 && right < frame.width() - 1, "no frame found");
+
+    QList<QRect> items;
+    for (int i = 0; i < 2; ++i) {
+        QRect drawn;
+        const QRect row = group->button(i)->geometry();
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                if (whole.pixel(x, y) != frame.pixel(x, y))
+                    drawn |= QRect(x, y, 1, 1);
+        QVERIFY2(!drawn.isEmpty(), "an item draws nothing");
+        QVERIFY2(drawn.top() > top && drawn.bottom() < bottom && drawn.left() > left && drawn.right() < right,
+                 qPrintable(QStringLiteral("item %1 drawn at %2,%3 %4x%5 crosses the frame inside %6..%7, %8..%9")
+                                .arg(i).arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
+                                .arg(left).arg(right).arg(top).arg(bottom)));
+        items << drawn;
+    }
+    QVERIFY(items[0].bottom() < items[1].top());
 }
 
 void TestMainForm::aboutTextsFitTheirTwoLines()
