@@ -2,12 +2,13 @@
 
 #include "AboutForm.h"
 #include "LayoutFonts.h"
+#include "controls/TCheckBox.h"
+#include "controls/TEdit.h"
+#include "controls/TPanel.h"
 #include "modelqt.h"
 #include "ui_MainForm.h"
 
 #include <QFontMetrics>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QWindow>
 
 #include <algorithm>
@@ -57,26 +58,18 @@ TForm1::~TForm1() = default;
 // out of sight, so the text margins take its place.
 void TForm1::PlaceDataOverLegend()
 {
-    constexpr int LineEditInnerMargin = 2; // QLineEdit's own, inside its contents
-    QLineEdit *field = ui->Edit1;
+    TEdit *field = ui->Edit1;
     field->ensurePolished();
-    QStyleOptionFrame option;
-    option.initFrom(field);
-    option.rect = field->rect();
-    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
-    option.state |= QStyle::State_Sunken;
-    const QRect inside = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
-
-    const QFontMetrics fieldMetrics(field->font());
-    const int digitsWidth = fieldMetrics.horizontalAdvance(field->text());
+    const QRect inside = field->frameInside();
+    const int digitsWidth = QFontMetrics(field->font()).horizontalAdvance(field->text());
     const QString legend = ui->StaticText1->text();
     const int legendDigits = ui->StaticText1->x() - field->x()
         + QFontMetrics(ui->StaticText1->font()).horizontalAdvance(legend.left(legend.size() - int(TSegmentCode::TextLength)));
     const int left = std::clamp(legendDigits, inside.left() + 1, inside.right() - digitsWidth);
 
     // The line left for the text holds the digits and the cursor after them.
-    const int leftMargin = left - inside.left() - LineEditInnerMargin;
-    const int rightMargin = inside.width() - 2 * LineEditInnerMargin - leftMargin - (digitsWidth + 1);
+    const int leftMargin = left - inside.left() - TEdit::InnerMargin;
+    const int rightMargin = inside.width() - 2 * TEdit::InnerMargin - leftMargin - (digitsWidth + 1);
     field->setTextMargins(leftMargin, 0, rightMargin, 0);
 }
 
@@ -98,7 +91,9 @@ void TForm1::ToggleBar(Segment segment, TPanel *panel)
 {
     const TColor colour = SegmentCode.ToggleSegment(segment, CurrentBitOrder(), CurrentCommonPin());
     panel->setColor(toQColor(colour));
-    panel->setAccessibleDescription(colour == clRed ? tr("lit") : tr("dark"));
+    const bool lit = colour == clRed;
+    panel->setChecked(lit);
+    panel->setAccessibleDescription(lit ? tr("lit") : tr("dark"));
     ShowData();
 }
 

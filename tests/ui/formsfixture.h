@@ -6,13 +6,13 @@
 
 #include "AboutForm.h"
 #include "MainForm.h"
+#include "controls/TEdit.h"
 #include "controls/TPanel.h"
 #include "controls/TRadioGroup.h"
 
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QWindow>
@@ -53,7 +53,7 @@ struct FormsFixture
         return child<TPanel>(name.constData());
     }
 
-    QLineEdit *edit() const { return child<QLineEdit>("Edit1"); }
+    TEdit *edit() const { return child<TEdit>("Edit1"); }
     QLabel *legend() const { return child<QLabel>("StaticText1"); }
     QCheckBox *swapped() const { return child<QCheckBox>("Swapped"); }
     QCheckBox *stayOnTop() const { return child<QCheckBox>("StayOnTop"); }

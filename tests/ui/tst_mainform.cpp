@@ -10,8 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTimer>
 
 #include <cstdlib>
@@ -59,17 +57,6 @@ int lastInkRow(const QImage &image, QRect part, QColor ground)
             if (image.pixelColor(x, y) != ground)
                 return y;
     return -1;
-}
-
-// The inside of a line edit's frame, as its style draws it.
-QRect fieldInside(const QLineEdit *edit)
-{
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.rect = edit->rect();
-    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-    option.state |= QStyle::State_Sunken;
-    return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
 }
 
 // The smallest step at which the columns of a part repeat, or 0.
@@ -517,7 +504,7 @@ void TestMainForm::dataFitsItsField()
 
 void TestMainForm::dataDigitsStandOverTheLegend()
 {
-    QLineEdit *edit = forms.edit();
+    TEdit *edit = forms.edit();
     forms.swapped()->setFocus(); // no cursor, no selection
     for (const bool swapped : {false, true}) {
         if (forms.swapped()->isChecked() != swapped)
@@ -527,7 +514,7 @@ void TestMainForm::dataDigitsStandOverTheLegend()
         const QColor base = edit->palette().color(QPalette::Base);
         // The text's rows, clear of the shading some styles draw inside the
         // frame's corners.
-        const QRect inside = fieldInside(edit).translated(edit->mapTo(forms.form1, QPoint(0, 0))).adjusted(0, 2, 0, -2);
+        const QRect inside = edit->frameInside().translated(edit->mapTo(forms.form1, QPoint(0, 0))).adjusted(0, 2, 0, -2);
         const auto [first, last] = inkColumns(window, inside, base);
         QVERIFY2(first > inside.left(), "no ground between the frame and the first digit");
         QVERIFY2(last < inside.right(), "no ground between the last digit and the frame");
@@ -726,9 +713,37 @@ void TestMainForm::accessibility()
     click(forms.panel('A'));
     QCOMPARE(description(forms.panel('A')), QStringLiteral("dark"));
 
+    // A bar is a button whose checked state is whether it is lit, in the
+    // picture; its press action is a click, and a modal box blocks it.
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(forms.panel('C'));
+    QCOMPARE(bar->role(), QAccessible::Button);
+    QVERIFY(bar->state().checkable);
+    QVERIFY(!bar->state().checked);
+    QCOMPARE(bar->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    forms.swapped()->setFocus();
+    bar->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(bar->state().checked);
+    QCOMPARE(barFill(forms.panel('C')), Red);
+    QCOMPARE(forms.edit()->text(), QStringLiteral("11111001"));
+    QVERIFY(forms.edit()->hasFocus());
+    QCOMPARE(forms.edit()->selectedText(), QStringLiteral("11111001"));
+    QVERIFY(QAccessible::queryAccessibleInterface(forms.panel('A'))->state().checked == false);
+    QVERIFY(runAbout([&] { bar->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); },
+                     [] { Form2->close(); }));
+    QCOMPARE(forms.edit()->text(), QStringLiteral("11111001"));
+
+    // The read-only field offers its text for reading only.
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(forms.edit());
+    QVERIFY(field->state().readOnly);
+    QVERIFY(!field->editableTextInterface());
+    QVERIFY(field->textInterface());
+    QCOMPARE(field->textInterface()->text(0, 8), QStringLiteral("11111001"));
+    field->setText(QAccessible::Value, QStringLiteral("hello"));
+    QCOMPARE(forms.edit()->text(), QStringLiteral("11111001"));
+
     QCOMPARE(name(forms.edit()), QStringLiteral("Port byte"));
     QCOMPARE(QAccessible::queryAccessibleInterface(forms.edit())->text(QAccessible::Value),
-             QStringLiteral("11111101"));
+             QStringLiteral("11111001"));
     QCOMPARE(name(forms.legend()), QStringLiteral("Bits: 76543210"));
     QCOMPARE(name(forms.swapped()), QStringLiteral("Swapped"));
     // A group inside a group would take the outer title for its name.

@@ -1,12 +1,72 @@
 #include "TPanel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
+namespace {
+
+class PanelAccessible : public QAccessibleWidget
+{
+public:
+    explicit PanelAccessible(TPanel *panel)
+        : QAccessibleWidget(panel, QAccessible::Button)
+    {
+    }
+
+    TPanel *panel() const { return static_cast<TPanel *>(widget()); }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && panel()->accessibleName().isEmpty())
+            return panel()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = panel()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    // As the mouse cannot click a window that a modal one blocks, neither
+    // can this.
+    void doAction(const QString &actionName) override
+    {
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (actionName == pressAction() && (!modal || modal == panel()->window()))
+            panel()->click();
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+QAccessibleInterface *panelAccessible(const QString &className, QObject *object)
+{
+    auto *panel = qobject_cast<TPanel *>(object);
+    if (className != QLatin1String("TPanel") || !panel)
+        return nullptr;
+    return new PanelAccessible(panel);
+}
+
+} // namespace
+
 TPanel::TPanel(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(panelAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+
     setFocusPolicy(Qt::NoFocus);
     // The panel paints every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -28,6 +88,23 @@ void TPanel::setColor(const QColor &color)
     color_ = color;
     update();
     emit colorChanged(color_);
+}
+
+void TPanel::setChecked(bool checked)
+{
+    if (checked == checked_)
+        return;
+    checked_ = checked;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+    emit checkedChanged(checked_);
+}
+
+void TPanel::click()
+{
+    emit clicked();
 }
 
 void TPanel::paintEvent(QPaintEvent *)

@@ -11,11 +11,14 @@ class QPaintEvent;
 // clicked like a classic Windows panel: the left button goes down over it and
 // comes up over it again. A release elsewhere, any other button and the second
 // press of a double-click raise nothing. It never takes the keyboard focus.
+// To assistive technology it is a toggle button, checked or not as its owner
+// says, whose press action is a click.
 class TPanel : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(bool checked READ isChecked WRITE setChecked NOTIFY checkedChanged)
 
 public:
     explicit TPanel(QWidget *parent = nullptr);
@@ -26,10 +29,17 @@ public:
     QColor color() const { return color_; }
     void setColor(const QColor &color);
 
+    bool isChecked() const { return checked_; }
+    void setChecked(bool checked);
+
+    // What a click does, for those who cannot click.
+    void click();
+
 signals:
     void clicked();
     void textChanged(const QString &text);
     void colorChanged(const QColor &color);
+    void checkedChanged(bool checked);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,5 +50,6 @@ protected:
 private:
     QString text_;
     QColor color_{Qt::gray};
+    bool checked_ = false;
     bool pressed_ = false;
 };

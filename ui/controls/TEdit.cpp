@@ -1,0 +1,141 @@
+#include "TEdit.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+
+// The field's text for reading, selecting and copying; no editable text.
+// The interface is made once, the first time anyone asks, which may be
+// before the field is made read-only: it looks at that each time.
+class FieldAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit FieldAccessible(TEdit *field)
+        : QAccessibleWidget(field, QAccessible::EditableText)
+    {
+    }
+
+    TEdit *field() const { return static_cast<TEdit *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = field()->isReadOnly();
+        state.editable = !state.readOnly;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return field()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    // A read-only field's text is written by the program alone.
+    void setText(QAccessible::Text kind, const QString &text) override
+    {
+        if (kind != QAccessible::Value)
+            QAccessibleWidget::setText(kind, text);
+        else if (!field()->isReadOnly())
+            field()->setText(text);
+    }
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && field()->hasSelectedText()) {
+            *startOffset = field()->selectionStart();
+            *endOffset = field()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            field()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            field()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return field()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(field()->text().size()); }
+    QRect characterRect(int offset) const override
+    {
+        const QRect local = field()->characterRect(offset);
+        return QRect(field()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return field()->cursorPositionAt(field()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int startIndex, int) override { field()->setCursorPosition(startIndex); }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+};
+
+// Consulted before Qt's own factory, which would offer a read-only field's
+// text for writing.
+QAccessibleInterface *fieldAccessible(const QString &className, QObject *object)
+{
+    auto *field = qobject_cast<TEdit *>(object);
+    if (className != QLatin1String("TEdit") || !field)
+        return nullptr;
+    return new FieldAccessible(field);
+}
+
+} // namespace
+
+TEdit::TEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(fieldAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QRect TEdit::frameInside() const
+{
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    option.state |= QStyle::State_Sunken;
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+}
+
+QRect TEdit::characterRect(int position) const
+{
+    const QRect line = frameInside().marginsRemoved(textMargins());
+    const QFontMetrics metrics(font());
+    const QString shown = text();
+    const int left = line.left() + InnerMargin + metrics.horizontalAdvance(shown.left(position));
+    const int width = position < shown.size() ? metrics.horizontalAdvance(shown.at(position)) : 1;
+    const int top = line.top() + (line.height() - metrics.height() + 1) / 2;
+    return QRect(left, top, width, metrics.height());
+}

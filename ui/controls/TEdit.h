@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QRect>
+
+// A one-line text field. A read-only one stays so for assistive technology
+// too: a screen reader reads its text, its selection and where each
+// character stands, and can select and copy, but cannot write into it. (Its
+// value is the way to write a field that is not read-only.)
+class TEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TEdit(QWidget *parent = nullptr);
+
+    // The line edit's own margin inside its frame, before any text margin.
+    static constexpr int InnerMargin = 2;
+
+    // The inside of the frame, as the style draws it.
+    QRect frameInside() const;
+    // Where the character at a position stands, when the text is not
+    // scrolled: the whole text fits the field.
+    QRect characterRect(int position) const;
+};
