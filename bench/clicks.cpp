@@ -1,8 +1,13 @@
-// The cost of one user action in the real windows: a press and release
-// through the native window, the handler, and the repaint that follows,
-// timed one by one. Prints one Markdown row and one JSON line per action.
+// The cost of one user action in the real windows, against its floor: the
+// same visible changes made with plain Qt widgets in one window (a painted
+// rectangle that changes colour, a read-only line edit that gets the new
+// text, the focus and a whole selection, a label that gets the new legend).
+// Each action is a press and release through the native window, the
+// handler, and the repaint that follows, timed one by one. Prints one
+// Markdown row and one JSON line per action.
 //
-//   bench_clicks [COUNT]
+//   bench_clicks [COUNT]    the measures, offscreen
+//   bench_clicks --floor    shows the floor window and runs until closed
 
 #include "AboutForm.h"
 #include "MainForm.h"
@@ -10,7 +15,13 @@
 #include "controls/TRadioGroup.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTest>
 #include <QWindow>
@@ -18,10 +29,102 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 namespace {
+
+// A rectangle of one colour that answers a click.
+class Swatch : public QWidget
+{
+public:
+    Swatch(QWidget *parent, QRect place, std::function<void()> clicked)
+        : QWidget(parent)
+        , clicked_(std::move(clicked))
+    {
+        setGeometry(place);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    void setColour(const QColor &colour)
+    {
+        colour_ = colour;
+        update();
+    }
+    const QColor &colour() const { return colour_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour_); }
+    void mouseReleaseEvent(QMouseEvent *) override { clicked_(); }
+
+private:
+    std::function<void()> clicked_;
+    QColor colour_{Qt::gray};
+};
+
+// The floor: the main window's visible changes, with nothing of its own.
+class FloorWindow : public QWidget
+{
+public:
+    FloorWindow()
+    {
+        setFixedSize(249, 215);
+        field_ = new QLineEdit(QStringLiteral("00000000"), this);
+        field_->setReadOnly(true);
+        field_->setGeometry(168, 25, 63, 24);
+        legend_ = new QLabel(QStringLiteral("Bits: 76543210"), this);
+        legend_->setGeometry(143, 52, 88, 20);
+        for (int i = 0; i < 2; ++i)
+            swatches_[i] = new Swatch(this, QRect(40, 24 + 128 * i, 49, 17), [this, i] {
+                swatches_[i]->setColour(swatches_[i]->colour() == Qt::red ? QColor(Qt::gray) : QColor(Qt::red));
+                text_[7 - 3 * i] = text_[7 - 3 * i] == u'0' ? u'1' : u'0';
+                showData();
+            });
+        swapped_ = new QCheckBox(QStringLiteral("Swapped"), this);
+        swapped_->setGeometry(144, 96, 89, 17);
+        connect(swapped_, &QCheckBox::toggled, this, [this](bool on) {
+            legend_->setText(on ? QStringLiteral("Bits: 01234567") : QStringLiteral("Bits: 76543210"));
+            std::reverse(text_.begin(), text_.end());
+            showData();
+        });
+        auto *common = new QGroupBox(QStringLiteral("Common Pin:"), this);
+        common->setGeometry(136, 120, 97, 57);
+        auto *choices = new QButtonGroup(common);
+        for (int i = 0; i < 2; ++i) {
+            radios_[i] = new QRadioButton(i ? QStringLiteral("Anode") : QStringLiteral("Cathode"), common);
+            radios_[i]->setGeometry(8, 20 + 16 * i, 87, 16);
+            choices->addButton(radios_[i], i);
+        }
+        radios_[0]->setChecked(true);
+        connect(choices, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+            if (!checked)
+                return;
+            for (QChar &digit : text_)
+                digit = digit == u'0' ? u'1' : u'0';
+            showData();
+        });
+    }
+
+    QWidget *swatch(int i) const { return swatches_[i]; }
+    QWidget *swapped() const { return swapped_; }
+    QWidget *radio(int i) const { return radios_[i]; }
+
+private:
+    void showData()
+    {
+        field_->setText(text_);
+        field_->setFocus();
+        field_->selectAll();
+    }
+
+    QLineEdit *field_;
+    QLabel *legend_;
+    Swatch *swatches_[2];
+    QCheckBox *swapped_;
+    QRadioButton *radios_[2];
+    QString text_ = QStringLiteral("00000000");
+};
 
 void clickAndPaint(QWidget *widget)
 {
@@ -31,7 +134,13 @@ void clickAndPaint(QWidget *widget)
     QApplication::processEvents();
 }
 
-void measure(const char *action, int count, const std::function<QWidget *(int)> &target)
+struct Figures
+{
+    double median = 0;
+    double p99 = 0;
+};
+
+Figures time(int count, const std::function<QWidget *(int)> &target)
 {
     std::vector<double> micros;
     micros.reserve(size_t(count));
@@ -42,18 +151,33 @@ void measure(const char *action, int count, const std::function<QWidget *(int)> 
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(micros.begin(), micros.end());
-    const double median = micros[micros.size() / 2];
-    const double p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    std::printf("| %s, offscreen | %.1f µs | %.1f µs | %d |\n", action, median, p99, count);
-    std::fprintf(stderr, "{\"measure\": \"%s\", \"platform\": \"offscreen\", \"median_us\": %.2f, \"p99_us\": %.2f, "
-                         "\"count\": %d}\n",
-                 action, median, p99, count);
+    return {micros[micros.size() / 2], micros[std::min(micros.size() - 1, micros.size() * 99 / 100)]};
+}
+
+void measure(const char *action, int count, const std::function<QWidget *(int)> &target,
+             const std::function<QWidget *(int)> &floor)
+{
+    const Figures segmira = time(count, target);
+    const Figures bare = time(count, floor);
+    std::printf("| %s, offscreen | %.1f µs | %.1f µs | %.1f µs | %.1f µs | %.3f |\n", action, segmira.median,
+                segmira.p99, bare.median, bare.p99, segmira.median / bare.median);
+    std::fprintf(stderr,
+                 "{\"measure\": \"%s\", \"platform\": \"offscreen\", \"median_us\": %.2f, \"p99_us\": %.2f, "
+                 "\"floor_median_us\": %.2f, \"floor_p99_us\": %.2f, \"ratio\": %.4f, \"count\": %d}\n",
+                 action, segmira.median, segmira.p99, bare.median, bare.p99, segmira.median / bare.median, count);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && std::strcmp(argv[1], "--floor") == 0) {
+        QApplication application(argc, argv);
+        FloorWindow floor;
+        floor.setWindowTitle(QStringLiteral("Floor"));
+        floor.show();
+        return QApplication::exec();
+    }
     const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 10000;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -63,16 +187,22 @@ int main(int argc, char *argv[])
     TForm2 form2(&form1);
     Form2 = &form2;
     form1.show();
-    if (!QTest::qWaitForWindowExposed(&form1))
+    FloorWindow floor;
+    floor.move(700, 100);
+    floor.show();
+    if (!QTest::qWaitForWindowExposed(&form1) || !QTest::qWaitForWindowExposed(&floor))
         return 1;
 
     const QByteArray bars("ABCDEFGP");
-    measure("bar click", count, [&](int i) {
-        return form1.findChild<QWidget *>(QStringLiteral("Panel") + QLatin1Char(bars[i % 8]));
-    });
+    measure(
+        "bar click", count,
+        [&](int i) { return form1.findChild<QWidget *>(QStringLiteral("Panel") + QLatin1Char(bars[i % 8])); },
+        [&](int i) { return floor.swatch(i % 2); });
     auto *swapped = form1.findChild<QCheckBox *>(QStringLiteral("Swapped"));
-    measure("Swapped click", count, [&](int) { return swapped; });
+    measure("Swapped click", count, [&](int) { return swapped; }, [&](int) { return floor.swapped(); });
     auto *common = form1.findChild<TRadioGroup *>(QStringLiteral("Common"));
-    measure("Common Pin change", count, [&](int i) { return common->button(1 - i % 2); });
+    measure(
+        "Common Pin change", count, [&](int i) { return common->button(1 - i % 2); },
+        [&](int i) { return floor.radio(1 - i % 2); });
     return 0;
 }

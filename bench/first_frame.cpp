@@ -1,6 +1,7 @@
 // Starts either the real program or a bare Qt window of the same size and
 // prints, when the first frame of its main window has been painted, the
-// CLOCK_MONOTONIC time in nanoseconds; then leaves.
+// CLOCK_MONOTONIC time in nanoseconds and the private dirty memory in KiB
+// (from /proc/self/smaps_rollup); then leaves.
 //
 //   bench_first_frame segmira|baseline
 
@@ -20,6 +21,20 @@
 #include <ctime>
 
 namespace {
+
+long privateDirtyKiB()
+{
+    long total = 0;
+    if (FILE *rollup = std::fopen("/proc/self/smaps_rollup", "r")) {
+        char line[256];
+        long kib = 0;
+        while (std::fgets(line, sizeof line, rollup))
+            if (std::sscanf(line, "Private_Dirty: %ld kB", &kib) == 1)
+                total += kib;
+        std::fclose(rollup);
+    }
+    return total;
+}
 
 // Watches a window for its first paint; once that paint and its flush to
 // the screen are done, says the time and ends the loop.
@@ -42,7 +57,8 @@ public:
                 [] {
                     timespec now{};
                     clock_gettime(CLOCK_MONOTONIC, &now);
-                    std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                    std::printf("%lld %ld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                                privateDirtyKiB());
                     std::fflush(stdout);
                     QCoreApplication::quit();
                 },

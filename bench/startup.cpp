@@ -23,6 +23,7 @@ struct Run
 {
     double milliseconds = 0; // process start to the first painted frame
     double peakMiB = 0;
+    double privateDirtyMiB = 0; // at the first frame
 };
 
 long long monotonicNow()
@@ -61,7 +62,12 @@ bool runOnce(const char *program, const char *mode, Run &run)
     wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || length == 0)
         return false;
-    run.milliseconds = double(std::atoll(text) - started) / 1e6;
+    long long painted = 0;
+    long privateDirtyKiB = 0;
+    if (std::sscanf(text, "%lld %ld", &painted, &privateDirtyKiB) != 2)
+        return false;
+    run.milliseconds = double(painted - started) / 1e6;
+    run.privateDirtyMiB = double(privateDirtyKiB) / 1024.0;
     run.peakMiB = double(usage.ru_maxrss) / 1024.0;
     return true;
 }
@@ -103,7 +109,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_startup: %s did not show a frame\n", program);
         return 1;
     }
-    std::vector<double> time, baseTime, timeRatio, memory, baseMemory, memoryRatio;
+    std::vector<double> time, baseTime, timeRatio, memory, baseMemory, memoryRatio, dirty, baseDirty, dirtyRatio;
     for (int i = 0; i < pairs; ++i) {
         Run a, b;
         if (!runOnce(program, "segmira", a) || !runOnce(program, "baseline", b)) {
@@ -116,8 +122,12 @@ int main(int argc, char *argv[])
         memory.push_back(a.peakMiB);
         baseMemory.push_back(b.peakMiB);
         memoryRatio.push_back(a.peakMiB / b.peakMiB);
+        dirty.push_back(a.privateDirtyMiB);
+        baseDirty.push_back(b.privateDirtyMiB);
+        dirtyRatio.push_back(a.privateDirtyMiB / b.privateDirtyMiB);
     }
     report(label, "start-up to first frame", "ms", time, baseTime, timeRatio);
     report(label, "peak memory", "MiB", memory, baseMemory, memoryRatio);
+    report(label, "private dirty memory at first frame", "MiB", dirty, baseDirty, dirtyRatio);
     return 0;
 }

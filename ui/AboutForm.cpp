@@ -12,8 +12,10 @@ TForm2::TForm2(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TForm2>())
 {
-    ui->setupUi(this);
-    ApplyLayoutFonts(this);
+    {
+        const LayoutFonts fonts(this);
+        ui->setupUi(this);
+    }
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     // Placed where designed; a dialog with a parent is centred over it otherwise.

@@ -1,30 +1,40 @@
 #include "LayoutFonts.h"
 
+#include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QFont>
 #include <QVariant>
 #include <QWidget>
 
-void ApplyLayoutFonts(QWidget *window)
+LayoutFonts::LayoutFonts(QWidget *window)
+    : window_(window)
 {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     window->setAttribute(Qt::WA_WindowPropagation);
-    // Whole-pixel glyph advances: every digit of the data field and of its
-    // legend takes the same step, so that the legend's bit numbers stand
-    // over the digits they label.
-    QFont windowFont = window->font();
-    windowFont.setHintingPreference(QFont::PreferFullHinting);
-    window->setFont(windowFont);
+    QCoreApplication::instance()->installEventFilter(this);
+}
 
-    // A parent before its children, so that each control's own height is
-    // set last and stays.
-    QList<QWidget *> widgets = window->findChildren<QWidget *>();
-    widgets.prepend(window);
-    for (QWidget *widget : std::as_const(widgets)) {
-        const QVariant height = widget->property("fontPixelHeight");
-        if (!height.isValid())
-            continue;
-        QFont font = widget->font();
-        font.setPixelSize(height.toInt());
-        widget->setFont(font);
+LayoutFonts::~LayoutFonts()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool LayoutFonts::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::DynamicPropertyChange
+        || static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() != "fontPixelHeight")
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || (widget != window_ && !window_->isAncestorOf(widget)))
+        return false;
+    QFont font = widget->font();
+    font.setPixelSize(widget->property("fontPixelHeight").toInt());
+    if (widget == window_) {
+        font.setHintingPreference(QFont::PreferFullHinting);
+        // The windows show their own texts alone, all within the face:
+        // no other font need stand by for missing characters.
+        font.setStyleStrategy(QFont::NoFontMerging);
     }
+    widget->setFont(font);
+    return false;
 }

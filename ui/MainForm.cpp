@@ -23,8 +23,10 @@ TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TForm1>())
 {
-    ui->setupUi(this);
-    ApplyLayoutFonts(this);
+    {
+        const LayoutFonts fonts(this);
+        ui->setupUi(this);
+    }
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     PlaceDataOverLegend();

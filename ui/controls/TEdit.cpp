@@ -139,3 +139,16 @@ QRect TEdit::characterRect(int position) const
     const int top = line.top() + (line.height() - metrics.height() + 1) / 2;
     return QRect(left, top, width, metrics.height());
 }
+
+bool TEdit::event(QEvent *event)
+{
+    const bool handled = QLineEdit::event(event);
+    backdrop_.follow(this, event);
+    return handled;
+}
+
+void TEdit::paintEvent(QPaintEvent *event)
+{
+    backdrop_.paint(this);
+    QLineEdit::paintEvent(event);
+}

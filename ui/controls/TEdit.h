@@ -1,12 +1,19 @@
 #pragma once
 
+#include "Backdrop.h"
+
 #include <QLineEdit>
 #include <QRect>
+
+class QEvent;
+class QPaintEvent;
+
 
 // A one-line text field. A read-only one stays so for assistive technology
 // too: a screen reader reads its text, its selection and where each
 // character stands, and can select and copy, but cannot write into it. (Its
-// value is the way to write a field that is not read-only.)
+// value is the way to write a field that is not read-only.) It paints over
+// a backdrop of what lies behind it.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
@@ -22,4 +29,11 @@ public:
     // Where the character at a position stands, when the text is not
     // scrolled: the whole text fits the field.
     QRect characterRect(int position) const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Backdrop backdrop_;
 };

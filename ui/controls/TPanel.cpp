@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -77,6 +78,7 @@ void TPanel::setText(const QString &text)
     if (text == text_)
         return;
     text_ = text;
+    pictures_.clear();
     update();
     emit textChanged(text_);
 }
@@ -107,13 +109,36 @@ void TPanel::click()
     emit clicked();
 }
 
+bool TPanel::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        pictures_.clear();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
 void TPanel::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    const QBrush fill(color_);
-    qDrawShadePanel(&painter, rect(), palette(), false, 1, &fill);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter, text_);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap &picture = pictures_[color_.rgba()];
+    if (picture.isNull() || picture.devicePixelRatio() != ratio) {
+        picture = QPixmap(size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        QPainter painter(&picture);
+        painter.setFont(font());
+        const QBrush fill(color_);
+        qDrawShadePanel(&painter, rect(), palette(), false, 1, &fill);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignCenter, text_);
+    }
+    QPainter(this).drawPixmap(0, 0, picture);
 }
 
 void TPanel::mousePressEvent(QMouseEvent *event)

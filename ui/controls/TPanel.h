@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
+class QEvent;
 class QMouseEvent;
 class QPaintEvent;
 
@@ -42,6 +45,7 @@ signals:
     void checkedChanged(bool checked);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -49,6 +53,8 @@ protected:
 
 private:
     QString text_;
+    // A bar shows few colours, each drawn once: the pictures by colour.
+    QHash<QRgb, QPixmap> pictures_;
     QColor color_{Qt::gray};
     bool checked_ = false;
     bool pressed_ = false;

@@ -1,5 +1,7 @@
 #include "TRadioGroup.h"
 
+#include "Backdrop.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
@@ -13,7 +15,8 @@
 namespace {
 
 // An item is a button over its whole row, as in a classic radio group: a
-// click anywhere on the row chooses it, never just gives it the focus.
+// click anywhere on the row chooses it, never just gives it the focus. It
+// paints over a backdrop of what lies behind it.
 class RadioItem : public QRadioButton
 {
     Q_OBJECT
@@ -23,6 +26,22 @@ public:
 
 protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+
+    bool event(QEvent *event) override
+    {
+        const bool handled = QRadioButton::event(event);
+        backdrop_.follow(this, event);
+        return handled;
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        backdrop_.paint(this);
+        QRadioButton::paintEvent(event);
+    }
+
+private:
+    Backdrop backdrop_;
 };
 
 } // namespace
