@@ -2,12 +2,21 @@
 
 #include <QEvent>
 #include <QList>
+#include <QMetaObject>
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
 
 void Backdrop::paint(QWidget *control)
 {
+    if (!painted_) {
+        // The first paint comes with the parents' own, as the control is not
+        // opaque yet; it becomes so once this paint is over.
+        painted_ = true;
+        QMetaObject::invokeMethod(
+            control, [control] { control->setAttribute(Qt::WA_OpaquePaintEvent); }, Qt::QueuedConnection);
+        return;
+    }
     const qreal ratio = control->devicePixelRatioF();
     if (picture_.isNull() || picture_.devicePixelRatio() != ratio) {
         picture_ = QPixmap(control->size() * ratio);
@@ -32,13 +41,13 @@ void Backdrop::follow(QWidget *control, const QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Polish:
-        control->setAttribute(Qt::WA_OpaquePaintEvent);
+        control->setAttribute(Qt::WA_OpaquePaintEvent, painted_);
         break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::ParentChange:
     case QEvent::StyleChange:
-        control->setAttribute(Qt::WA_OpaquePaintEvent);
+        control->setAttribute(Qt::WA_OpaquePaintEvent, painted_);
         picture_ = QPixmap();
         break;
     case QEvent::PaletteChange:

@@ -9,7 +9,9 @@ class QWidget;
 // as the round corners of a field or the ground of a caption: a picture of
 // its parents' drawing there, made once. A control that paints it first
 // can be opaque, and a change of the control no longer has the parents, a
-// group box and the window, drawn again beneath it.
+// group box and the window, drawn again beneath it. The window's first
+// frame draws the parents anyway: the control turns opaque after its first
+// paint, and the picture is made at its second.
 //
 // The control calls paint() first thing in its paintEvent(), and follow()
 // from its event() once its base class has handled the event: that keeps
@@ -23,4 +25,5 @@ public:
 
 private:
     QPixmap picture_;
+    bool painted_ = false;
 };

@@ -126,19 +126,33 @@ bool TPanel::event(QEvent *event)
 
 void TPanel::paintEvent(QPaintEvent *)
 {
+    // A colour's first showing is drawn directly; from its second on, from
+    // its picture.
+    const auto known = pictures_.find(color_.rgba());
+    if (known == pictures_.end()) {
+        pictures_.insert(color_.rgba(), QPixmap());
+        QPainter painter(this);
+        drawFace(painter);
+        return;
+    }
+    QPixmap &picture = *known;
     const qreal ratio = devicePixelRatioF();
-    QPixmap &picture = pictures_[color_.rgba()];
     if (picture.isNull() || picture.devicePixelRatio() != ratio) {
         picture = QPixmap(size() * ratio);
         picture.setDevicePixelRatio(ratio);
         QPainter painter(&picture);
         painter.setFont(font());
-        const QBrush fill(color_);
-        qDrawShadePanel(&painter, rect(), palette(), false, 1, &fill);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(rect(), Qt::AlignCenter, text_);
+        drawFace(painter);
     }
     QPainter(this).drawPixmap(0, 0, picture);
+}
+
+void TPanel::drawFace(QPainter &painter) const
+{
+    const QBrush fill(color_);
+    qDrawShadePanel(&painter, rect(), palette(), false, 1, &fill);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignCenter, text_);
 }
 
 void TPanel::mousePressEvent(QMouseEvent *event)

@@ -9,6 +9,7 @@
 class QEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QPainter;
 
 // A raised panel with a centred caption and a fill colour of its own. It is
 // clicked like a classic Windows panel: the left button goes down over it and
@@ -52,8 +53,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void drawFace(QPainter &painter) const;
+
     QString text_;
-    // A bar shows few colours, each drawn once: the pictures by colour.
+    // A bar shows few colours, each drawn once: the pictures by colour, an
+    // empty one for a colour shown once so far.
     QHash<QRgb, QPixmap> pictures_;
     QColor color_{Qt::gray};
     bool checked_ = false;
