@@ -38,6 +38,8 @@ namespace {
 // A rectangle of one colour that answers a click.
 class Swatch : public QWidget
 {
+    Q_OBJECT
+
 public:
     Swatch(QWidget *parent, QRect place, std::function<void()> clicked)
         : QWidget(parent)
@@ -66,8 +68,11 @@ private:
 // The floor: the main window's visible changes, with nothing of its own.
 class FloorWindow : public QWidget
 {
+    Q_OBJECT
+
 public:
-    FloorWindow()
+    explicit FloorWindow(QWidget *parent = nullptr)
+        : QWidget(parent)
     {
         setFixedSize(249, 215);
         field_ = new QLineEdit(QStringLiteral("00000000"), this);
@@ -206,3 +211,5 @@ int main(int argc, char *argv[])
         [&](int i) { return floor.radio(1 - i % 2); });
     return 0;
 }
+
+#include "clicks.moc"
