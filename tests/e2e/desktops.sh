@@ -10,16 +10,7 @@ set -u
 
 program=$1
 desktop=$2
-work=$(mktemp -d)
-pids=()
-
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/../../scripts/xsession.sh"
-cleanup() {
-    end_session
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 launch() { # launch [ENV...]: the program as the desktop starts it; sets $app
     env -u QT_QPA_PLATFORM "$@" "$program" >"$work/segmira.log" 2>&1 &

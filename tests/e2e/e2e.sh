@@ -8,16 +8,7 @@ set -u
 
 program=$1
 screenshot=${2:-}
-work=$(mktemp -d)
-pids=()
-
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/../../scripts/xsession.sh"
-cleanup() {
-    end_session
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 # --- the display -------------------------------------------------------------
 

@@ -1,5 +1,15 @@
-# Sourced by the real-display tests: their tally, and what they read of
+# Sourced by the real-display tests: a working folder ($work) and a session
+# of their own that ends with the test, their tally, and what they read of
 # windows through the X server. Every X query is bounded in time.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    end_session
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 failures=0
 passes=0

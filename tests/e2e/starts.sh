@@ -7,16 +7,7 @@
 set -u
 
 program=$1
-work=$(mktemp -d)
-pids=()
-
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/../../scripts/xsession.sh"
-cleanup() {
-    end_session
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
 
