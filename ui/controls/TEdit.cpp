@@ -1,5 +1,7 @@
 #include "TEdit.h"
 
+#include "AccessibleFactory.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -97,26 +99,14 @@ public:
     }
 };
 
-// Consulted before Qt's own factory, which would offer a read-only field's
-// text for writing.
-QAccessibleInterface *fieldAccessible(const QString &className, QObject *object)
-{
-    auto *field = qobject_cast<TEdit *>(object);
-    if (className != QLatin1String("TEdit") || !field)
-        return nullptr;
-    return new FieldAccessible(field);
-}
-
 } // namespace
 
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(fieldAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    // Before Qt's own interface, which would offer a read-only field's text
+    // for writing.
+    InstallAccessibleFactory<TEdit, FieldAccessible>();
 }
 
 QRect TEdit::frameInside() const

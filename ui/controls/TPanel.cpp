@@ -1,5 +1,7 @@
 #include "TPanel.h"
 
+#include "AccessibleFactory.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -49,24 +51,12 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
-QAccessibleInterface *panelAccessible(const QString &className, QObject *object)
-{
-    auto *panel = qobject_cast<TPanel *>(object);
-    if (className != QLatin1String("TPanel") || !panel)
-        return nullptr;
-    return new PanelAccessible(panel);
-}
-
 } // namespace
 
 TPanel::TPanel(QWidget *parent)
     : QWidget(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(panelAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    InstallAccessibleFactory<TPanel, PanelAccessible>();
 
     setFocusPolicy(Qt::NoFocus);
     // The panel paints every pixel itself.
