@@ -8,7 +8,9 @@
 #include "modelqt.h"
 #include "ui_MainForm.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -73,6 +75,22 @@ void TForm1::PlaceDataOverLegend()
     const int leftMargin = left - inside.left() - TEdit::InnerMargin;
     const int rightMargin = inside.width() - 2 * TEdit::InnerMargin - leftMargin - (digitsWidth + 1);
     field->setTextMargins(leftMargin, 0, rightMargin, 0);
+}
+
+// F10 selects the menu bar, or leaves it, as Alt pressed and released alone
+// does: the window is given exactly that press and release, so that the two
+// keys work alike wherever the menu bar answers Alt. A key that no control
+// of the window takes comes here.
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F10 || event->modifiers() != Qt::NoModifier) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent altPressed(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(this, &altPressed);
+    QKeyEvent altReleased(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &altReleased);
 }
 
 void TForm1::FormCreate()

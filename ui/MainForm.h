@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class TPanel;
 
 namespace Ui {
@@ -20,6 +21,9 @@ class TForm1 : public QMainWindow
 public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate();

@@ -1,0 +1,78 @@
+#!/bin/bash
+# The menus from the keyboard, on a real X server with real key input: F10
+# selects the menu bar as Alt alone does; the arrows move along it, Enter
+# opens a menu and takes its item, Escape leaves the bar; F10 again leaves
+# it too. The style is the one QT_STYLE_OVERRIDE names, if any.
+#
+#   keyboard.sh PROGRAM
+set -u
+
+program=$1
+source "$(dirname "$0")/lib.sh"
+
+start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
+
+launch() { # sets $app and $window
+    "$program" >"$work/segmira.log" 2>&1 &
+    app=$!
+    pids+=($app)
+    wait_for sh -c "xdotool search --onlyvisible --name '^Segmira\$' | grep -q ." ||
+        { echo "FAIL: no window: $(cat "$work/segmira.log")"; exit 1; }
+    window=$(find_window Segmira)
+    wait_for sh -c "xdotool getwindowfocus | grep -qx $window" || { echo "FAIL: the window has no focus"; exit 1; }
+    sleep 0.3
+}
+about_shown() { [ -n "$(find_window About)" ]; }
+keys() { # keys KEY...: one at a time, as a person types
+    local key
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.2
+    done
+}
+opens_about() { # opens_about KEY...
+    keys "$@"
+    if wait_for about_shown; then
+        pass "$* opens the About box"
+        keys Escape
+        wait_for eval '! about_shown' || fail "Escape left the About box open"
+    else
+        fail "$* opened no About box"
+    fi
+}
+opens_nothing() { # opens_nothing KEY...
+    keys "$@"
+    sleep 0.5
+    if about_shown; then
+        fail "$* opened the About box"
+        keys Escape
+    else
+        pass "$* opens nothing"
+    fi
+}
+exits() { # exits KEY...: the program ends with a success status
+    local status
+    keys "$@"
+    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$app" 2>/dev/null; then
+        fail "$* did not end the program"
+        return
+    fi
+    wait "$app"
+    status=$?
+    check "$* ends the program with success" 0 "$status"
+}
+
+launch
+opens_about F10 Right Return Return
+opens_about alt Right Return Return
+opens_about F10 Down Right Return
+opens_nothing F10 Escape Right Return Return
+opens_nothing F10 F10 Right Return Return
+opens_nothing alt alt Right Return Return
+exits F10 Return Return
+
+launch
+exits alt Down Return
+
+finish
