@@ -1,14 +1,37 @@
 #include "LayoutFonts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDynamicPropertyChangeEvent>
 #include <QFont>
+#include <QFontDatabase>
+#include <QResource>
 #include <QVariant>
 #include <QWidget>
+
+namespace {
+
+// The faces the program carries, none where it uses the system's copy. They
+// are read in place from the program's own file, and they come after the
+// system's fonts, so that a face of the same name installed there gives
+// way to them.
+void registerCarriedFaces()
+{
+    static const bool registered = [] {
+        const QDir faces(QStringLiteral(":/fonts"));
+        for (const QString &name : faces.entryList(QDir::Files))
+            QFontDatabase::addApplicationFontFromData(QResource(faces.filePath(name)).uncompressedData());
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+} // namespace
 
 LayoutFonts::LayoutFonts(QWidget *window)
     : window_(window)
 {
+    registerCarriedFaces();
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     window->setAttribute(Qt::WA_WindowPropagation);
     QCoreApplication::instance()->installEventFilter(this);

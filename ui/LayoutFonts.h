@@ -19,7 +19,8 @@ class QWidget;
 // hinted, so that every digit takes the same whole-pixel step; no fallback
 // faces are looked for, as every text of the windows is within the face. Where "MS
 // Sans Serif" is missing, Liberation Sans stands in, found once rather than
-// searched for font by font.
+// searched for font by font; the program carries it, so that the layouts'
+// pixels do not hang on the fonts a machine happens to have.
 class LayoutFonts : public QObject
 {
     Q_OBJECT
