@@ -1,6 +1,7 @@
 #include "AboutForm.h"
 
 #include "LayoutFonts.h"
+#include "WorkAreaFit.h"
 #include "ui_AboutForm.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,7 @@ TForm2::TForm2(QWidget *parent)
                    | Qt::WindowCloseButtonHint);
     // Placed where designed; a dialog with a parent is centred over it otherwise.
     move(387, 160);
+    new WorkAreaFit(this);
 
     installEventFilter(this);
     for (QWidget *child : findChildren<QWidget *>())

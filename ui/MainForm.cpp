@@ -2,6 +2,7 @@
 
 #include "AboutForm.h"
 #include "LayoutFonts.h"
+#include "WorkAreaFit.h"
 #include "controls/TCheckBox.h"
 #include "controls/TEdit.h"
 #include "controls/TPanel.h"
@@ -35,6 +36,7 @@ TForm1::TForm1(QWidget *parent)
     // Fixed before the first show, so that the place below is the frame's.
     setFixedSize(sizeHint());
     move(360, 138);
+    new WorkAreaFit(this);
 
     connect(ui->PanelA, &TPanel::clicked, this, &TForm1::PanelAClick);
     connect(ui->PanelB, &TPanel::clicked, this, &TForm1::PanelBClick);
