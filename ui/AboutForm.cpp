@@ -1,6 +1,7 @@
 #include "AboutForm.h"
 
 #include "LayoutFonts.h"
+#include "StyleFit.h"
 #include "WorkAreaFit.h"
 #include "ui_AboutForm.h"
 
@@ -17,6 +18,7 @@ TForm2::TForm2(QWidget *parent)
         const LayoutFonts fonts(this);
         ui->setupUi(this);
     }
+    FitControlsToStyle(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     // Placed where designed; a dialog with a parent is centred over it otherwise.

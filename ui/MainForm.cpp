@@ -2,6 +2,7 @@
 
 #include "AboutForm.h"
 #include "LayoutFonts.h"
+#include "StyleFit.h"
 #include "WorkAreaFit.h"
 #include "controls/TCheckBox.h"
 #include "controls/TEdit.h"
@@ -32,6 +33,7 @@ TForm1::TForm1(QWidget *parent)
     }
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    FitControlsToStyle(this);
     PlaceDataOverLegend();
     // Fixed before the first show, so that the place below is the frame's.
     setFixedSize(sizeHint());

@@ -1,0 +1,140 @@
+// The windows in the style QT_STYLE_OVERRIDE names, read from their pixels:
+// every caption is drawn whole, and the two radio items' indicators are the
+// same picture, each inside its row.
+
+#include "formsfixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+namespace {
+
+// The pixels of a control as its window shows them, its parents included.
+QImage shown(QWidget *control)
+{
+    QWidget *window = control->window();
+    return window->grab(QRect(control->mapTo(window, QPoint(0, 0)), control->size())).toImage();
+}
+
+// Where two pictures of the same size differ.
+QRect difference(const QImage &a, const QImage &b)
+{
+    QRect found;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+QString caption(QWidget *control)
+{
+    if (auto *box = qobject_cast<QGroupBox *>(control))
+        return box->title();
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return button->text();
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return label->text();
+    return {};
+}
+
+void setCaption(QWidget *control, const QString &text)
+{
+    if (auto *box = qobject_cast<QGroupBox *>(control))
+        box->setTitle(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(text);
+    else if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(text);
+}
+
+} // namespace
+
+// Built by QTEST_MAIN alone, never parented.
+class TestStyles : public QObject // clazy:exclude=ctor-missing-parent-argument
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(forms.create()); }
+    void cleanup() { forms.destroy(); }
+
+    void captionsAreWhole_data();
+    void captionsAreWhole();
+    void radioIndicatorsAreAlike();
+
+private:
+    FormsFixture forms;
+};
+
+void TestStyles::captionsAreWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"GroupBox1", "GroupBox2", "StaticText2", "StaticText1", "Swapped", "Common",
+                             "StayOnTop", "StaticText2@about", "StaticText1@about", "Button1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Without its last character a caption looks different, and that
+// difference lies inside the control, clear of its right edge: the caption
+// was drawn to its end, not cut off by the control or the style.
+void TestStyles::captionsAreWhole()
+{
+    QFETCH(QString, name);
+    QWidget *control = nullptr;
+    if (name.endsWith(QLatin1String("@about"))) {
+        Form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        control = Form2->findChild<QWidget *>(name.section(QLatin1Char('@'), 0, 0));
+    } else {
+        control = forms.child(name.toLatin1().constData());
+    }
+    QVERIFY(control);
+    const QString text = caption(control);
+    QVERIFY(!text.isEmpty());
+    // The wrapped About texts end on their second line.
+    const QImage whole = shown(control);
+    setCaption(control, text.chopped(1));
+    const QImage shortened = shown(control);
+    setCaption(control, text);
+    const QRect changed = difference(whole, shortened);
+    QVERIFY2(!changed.isEmpty(), qPrintable(QStringLiteral("the last character of \"%1\" is not drawn").arg(text)));
+    QVERIFY2(changed.right() < control->width() - 1,
+             qPrintable(QStringLiteral("\"%1\" runs to the control's right edge").arg(text)));
+}
+
+// Both items' indicators, read where the style puts them, are the same
+// picture chosen and the same picture not chosen, and each lies inside its
+// item's row within the group.
+void TestStyles::radioIndicatorsAreAlike()
+{
+    TRadioGroup *group = forms.common();
+    QRadioButton *items[] = {group->button(0), group->button(1)};
+    QRect indicators[2];
+    for (int i = 0; i < 2; ++i) {
+        QStyleOptionButton option;
+        option.initFrom(items[i]);
+        option.text = items[i]->text();
+        indicators[i] = items[i]->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, items[i]);
+        QVERIFY2(items[i]->rect().contains(indicators[i]), "an indicator reaches out of its row");
+        QVERIFY2(group->rect().contains(items[i]->geometry()), "a row reaches out of the group");
+    }
+    QVERIFY2(!items[0]->geometry().intersects(items[1]->geometry()), "the rows overlap");
+    auto indicator = [&](int i) { return shown(items[i]).copy(indicators[i]); };
+
+    group->setItemIndex(0);
+    const QImage chosen = indicator(0);
+    const QImage notChosen = indicator(1);
+    QVERIFY(chosen != notChosen);
+    group->setItemIndex(1);
+    QCOMPARE(indicator(1), chosen);
+    QCOMPARE(indicator(0), notChosen);
+}
+
+QTEST_MAIN(TestStyles)
+#include "tst_styles.moc"

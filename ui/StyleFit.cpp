@@ -1,0 +1,105 @@
+#include "StyleFit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QList>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
+#include <QWidget>
+
+namespace {
+
+int textWidth(const QWidget *control, const QString &text)
+{
+    return QFontMetrics(control->font()).horizontalAdvance(text);
+}
+
+// The title stands whole in the room the style leaves it.
+bool titleFits(const QGroupBox *box, const QStyle *style)
+{
+    if (box->title().isEmpty())
+        return true;
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    return box->rect().contains(label) && label.width() >= textWidth(box, box->title());
+}
+
+// The indicator within the button's height, and the caption whole beside it.
+bool buttonFits(const QAbstractButton *button, const QStyle *style)
+{
+    const bool radio = qobject_cast<const QRadioButton *>(button);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const int indicator = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight,
+                                             &option, button);
+    const QRect contents = style->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents,
+                                                 &option, button);
+    return indicator <= button->height() && contents.right() < button->width()
+        && contents.width() >= textWidth(button, button->text());
+}
+
+// The text with a pixel of ground at either end inside the style's frame,
+// beside the line edit's own two-pixel margins, and a line's height.
+bool fieldFits(const QLineEdit *field, const QStyle *style)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    option.state |= QStyle::State_Sunken;
+    const QRect inside = style->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    return inside.width() - 2 * 2 >= textWidth(field, field->text()) + 2
+        && inside.height() >= QFontMetrics(field->font()).height();
+}
+
+bool fits(const QWidget *control)
+{
+    const QStyle *style = control->style();
+    if (const auto *box = qobject_cast<const QGroupBox *>(control))
+        return titleFits(box, style);
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control);
+        button && (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button)))
+        return buttonFits(button, style);
+    if (const auto *field = qobject_cast<const QLineEdit *>(control))
+        return fieldFits(field, style);
+    return true;
+}
+
+// Made the first time a control needs it, and kept for the program's run.
+QStyle *fusion()
+{
+    static QStyle *const style = [] {
+        QStyle *made = QStyleFactory::create(QStringLiteral("Fusion"));
+        made->setParent(qApp);
+        return made;
+    }();
+    return style;
+}
+
+} // namespace
+
+void FitControlsToStyle(QWidget *window)
+{
+    // Parents before children: a group's items are placed in the room its
+    // own style leaves them.
+    const QList<QWidget *> controls = window->findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        control->ensurePolished();
+        if (!fits(control))
+            control->setStyle(fusion());
+    }
+}
