@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QList>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -44,16 +45,19 @@ bool buttonFits(const QAbstractButton *button, const QStyle *style)
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
-    const int indicator = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight,
-                                             &option, button);
-    const QRect contents = style->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents,
-                                                 &option, button);
-    return indicator <= button->height() && contents.right() < button->width()
-        && contents.width() >= textWidth(button, button->text());
+    const int indicatorHeight = style->pixelMetric(
+        radio ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight, &option, button);
+    const QRect indicator = style->subElementRect(
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
+    const QRect contents = style->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+    return indicatorHeight <= button->height() && button->rect().contains(indicator)
+        && button->rect().contains(contents) && contents.width() >= textWidth(button, button->text());
 }
 
-// The text with a pixel of ground at either end inside the style's frame,
-// beside the line edit's own two-pixel margins, and a line's height.
+// The text with a pixel of ground at either end, and a line's height,
+// inside the frame the style draws round it: a style may leave out a frame
+// that does not fit, so the size it asks for the text is measured too.
 bool fieldFits(const QLineEdit *field, const QStyle *style)
 {
     QStyleOptionFrame option;
@@ -61,14 +65,25 @@ bool fieldFits(const QLineEdit *field, const QStyle *style)
     option.rect = field->rect();
     option.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
     option.state |= QStyle::State_Sunken;
+    const QSize text(textWidth(field, field->text()) + 2, QFontMetrics(field->font()).height());
     const QRect inside = style->subElementRect(QStyle::SE_LineEditContents, &option, field);
-    return inside.width() - 2 * 2 >= textWidth(field, field->text()) + 2
-        && inside.height() >= QFontMetrics(field->font()).height();
+    const QSize framed = style->sizeFromContents(QStyle::CT_LineEdit, &option, text, field);
+    return inside.width() - 2 * 2 >= text.width() && inside.height() >= text.height()
+        && framed.width() <= field->width() && framed.height() <= field->height();
+}
+
+// The menu bar is selected from the keyboard, Alt alone or F10, and walked
+// with the arrows and Enter, only where the style offers that.
+bool menuBarFits(const QMenuBar *bar, const QStyle *style)
+{
+    return style->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, bar);
 }
 
 bool fits(const QWidget *control)
 {
     const QStyle *style = control->style();
+    if (const auto *bar = qobject_cast<const QMenuBar *>(control))
+        return menuBarFits(bar, style);
     if (const auto *box = qobject_cast<const QGroupBox *>(control))
         return titleFits(box, style);
     if (const auto *button = qobject_cast<const QAbstractButton *>(control);

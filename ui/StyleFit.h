@@ -3,7 +3,8 @@
 class QWidget;
 
 // The layouts are in pixels: every control must show its whole caption,
-// and its indicator or text inside its designed size. The desktop's style
+// and its indicator or text inside its designed size; the menu bar must
+// answer the keyboard. The desktop's style
 // draws every control whose pieces it fits into that size; a control it
 // cannot fit is drawn with the metrics of Qt's Fusion style instead, in the
 // desktop's colours. Each control is measured in the style at hand; no

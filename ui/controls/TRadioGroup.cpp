@@ -104,7 +104,10 @@ void TRadioGroup::chooseButton(int index, bool checked)
 bool TRadioGroup::event(QEvent *event)
 {
     const bool result = QGroupBox::event(event);
+    // The style's last word on the room inside the frame comes as it
+    // polishes the group.
     switch (event->type()) {
+    case QEvent::Polish:
     case QEvent::Resize:
     case QEvent::FontChange:
     case QEvent::StyleChange:
