@@ -11,6 +11,10 @@
 #       mutter in headless mode on its own session bus, as GNOME runs it:
 #       Wayland, with Xwayland beside it unless no-x11; exports
 #       WAYLAND_DISPLAY, and DISPLAY and XAUTHORITY when there is X.
+#   start_kwin_session WORK
+#       Plasma's compositor, KWin, on a virtual screen of its own (1024x768)
+#       with Xwayland, on its own session bus; exports WAYLAND_DISPLAY and
+#       DISPLAY as KWin gives them to the programs it starts.
 #   end_session
 #       ends everything in `pids`.
 
@@ -123,4 +127,23 @@ start_gnome_session() {
     XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
     export XAUTHORITY
     wait_for xdpyinfo || { echo "Xwayland does not answer on $DISPLAY"; cat "$work/mutter.log"; return 1; }
+}
+
+start_kwin_session() {
+    local work=$1
+    private_runtime "$work"
+    unset DISPLAY XAUTHORITY
+    start_session_bus "$work" || return 1
+    # KWin tells its displays only to the session program it starts: one
+    # that writes them down and waits.
+    rm -f "$work/kwin-env"
+    printf '#!/bin/sh\necho "$DISPLAY $WAYLAND_DISPLAY" >"%s/kwin-env"\nexec sleep 3600\n' "$work" >"$work/kwin-session"
+    chmod +x "$work/kwin-session"
+    kwin_wayland --virtual --xwayland --no-lockscreen --width 1024 --height 768 --socket "segmira-test-$$" \
+        --exit-with-session "$work/kwin-session" >"$work/kwin.log" 2>&1 &
+    pids+=($!)
+    wait_for test -s "$work/kwin-env" || { echo "KWin did not start"; cat "$work/kwin.log"; return 1; }
+    read -r DISPLAY WAYLAND_DISPLAY <"$work/kwin-env"
+    export DISPLAY WAYLAND_DISPLAY
+    wait_for xdpyinfo || { echo "KWin's Xwayland does not answer on $DISPLAY"; cat "$work/kwin.log"; return 1; }
 }

@@ -4,8 +4,10 @@
 #   gnome    GNOME's compositor, mutter, in headless mode: Wayland with
 #            Xwayland beside it, and no platform chosen for Qt
 #   wayland  the same compositor without X: the program on Wayland itself
+#   plasma   Plasma's compositor, KWin, with Xwayland, and the program in
+#            Plasma's environment: its platform theme and style
 #
-#   desktops.sh PROGRAM xfwm4|gnome|wayland
+#   desktops.sh PROGRAM xfwm4|gnome|wayland|plasma
 set -u
 
 program=$1
@@ -48,6 +50,9 @@ window_pixel() { # window_pixel WINDOW X Y
 bar_a_pixel() { window_pixel "$window" 42 $((ch - 215 + 26)); }
 net_state() { property "$window" _NET_WM_STATE; }
 
+# KWin offers to minimise any dialog with the window it belongs to, whatever
+# the dialog asks; elsewhere the About box must not minimise.
+about_stays_unminimised=1
 window_settings() { # the checks every desktop that obeys the hints must pass
     check "frame placed at 360, 138" "360 138" "$(frame_place "$window")"
     check "client width" "249" "$cw"
@@ -55,8 +60,8 @@ window_settings() { # the checks every desktop that obeys the hints must pass
         CLOSE MINIMIZE -- MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE
     open_about
     if [ -n "$about" ]; then
-        check_actions "the About box closes, and is not minimised, maximised or resized" "$about" \
-            CLOSE -- MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE
+        check_actions "the About box closes, and is not${about_stays_unminimised:+ minimised,} maximised or resized" "$about" \
+            CLOSE -- ${about_stays_unminimised:+MINIMIZE} MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE
         check "the About box is transient for the main window" \
             "$(printf 'WM_TRANSIENT_FOR(WINDOW): window id # 0x%x' "$window")" "$(property "$about" WM_TRANSIENT_FOR)"
         click $(client_at 48 160) # bar D, below the box
@@ -95,6 +100,17 @@ gnome)
     click $(client_at 56 32)
     check "a click turns bar A red" "FF0000" "$(bar_a_pixel)"
     ;;
+plasma)
+    start_kwin_session "$work" || { echo "FAIL: no Plasma session"; exit 1; }
+    about_stays_unminimised=""
+    launch XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=6
+    wait_for_main
+    pass "with Wayland and X both there, the window is an X window"
+    window_settings
+    check "bar A starts gray" "808080" "$(bar_a_pixel)"
+    click $(client_at 56 32)
+    check "a click turns bar A red" "FF0000" "$(bar_a_pixel)"
+    ;;
 wayland)
     start_gnome_session "$work" no-x11 || { echo "FAIL: no Wayland session"; exit 1; }
     # The client's side of the protocol: a toplevel named Segmira whose
@@ -117,7 +133,7 @@ wayland)
     check "and says nothing on stderr" "" "$(cat "$work/segmira.log")"
     ;;
 *)
-    echo "usage: desktops.sh PROGRAM xfwm4|gnome|wayland"
+    echo "usage: desktops.sh PROGRAM xfwm4|gnome|wayland|plasma"
     exit 2
     ;;
 esac
