@@ -1,18 +1,18 @@
 #include "StyleFit.h"
 
+#include "controls/TEdit.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QList>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
-#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QWidget>
 
@@ -56,19 +56,16 @@ bool buttonFits(const QAbstractButton *button, const QStyle *style)
 }
 
 // The text with a pixel of ground at either end, and a line's height,
-// inside the frame the style draws round it: a style may leave out a frame
-// that does not fit, so the size it asks for the text is measured too.
-bool fieldFits(const QLineEdit *field, const QStyle *style)
+// inside the frame the style draws round it, beside the field's own inner
+// margins: a style may leave out a frame that does not fit, so the size it
+// asks for round the text is measured too.
+bool fieldFits(const TEdit *field, const QStyle *style)
 {
-    QStyleOptionFrame option;
-    option.initFrom(field);
-    option.rect = field->rect();
-    option.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
-    option.state |= QStyle::State_Sunken;
+    const QStyleOptionFrame option = field->frameOption();
     const QSize text(textWidth(field, field->text()) + 2, QFontMetrics(field->font()).height());
-    const QRect inside = style->subElementRect(QStyle::SE_LineEditContents, &option, field);
     const QSize framed = style->sizeFromContents(QStyle::CT_LineEdit, &option, text, field);
-    return inside.width() - 2 * 2 >= text.width() && inside.height() >= text.height()
+    const QRect inside = field->frameInside();
+    return inside.width() - 2 * TEdit::InnerMargin >= text.width() && inside.height() >= text.height()
         && framed.width() <= field->width() && framed.height() <= field->height();
 }
 
@@ -86,10 +83,9 @@ bool fits(const QWidget *control)
         return menuBarFits(bar, style);
     if (const auto *box = qobject_cast<const QGroupBox *>(control))
         return titleFits(box, style);
-    if (const auto *button = qobject_cast<const QAbstractButton *>(control);
-        button && (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button)))
-        return buttonFits(button, style);
-    if (const auto *field = qobject_cast<const QLineEdit *>(control))
+    if (qobject_cast<const QCheckBox *>(control) || qobject_cast<const QRadioButton *>(control))
+        return buttonFits(static_cast<const QAbstractButton *>(control), style);
+    if (const auto *field = qobject_cast<const TEdit *>(control))
         return fieldFits(field, style);
     return true;
 }

@@ -109,13 +109,19 @@ TEdit::TEdit(QWidget *parent)
     InstallAccessibleFactory<TEdit, FieldAccessible>();
 }
 
-QRect TEdit::frameInside() const
+QStyleOptionFrame TEdit::frameOption() const
 {
     QStyleOptionFrame option;
     option.initFrom(this);
     option.rect = rect();
     option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
     option.state |= QStyle::State_Sunken;
+    return option;
+}
+
+QRect TEdit::frameInside() const
+{
+    const QStyleOptionFrame option = frameOption();
     return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
 }
 

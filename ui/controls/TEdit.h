@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QRect>
+#include <QStyleOptionFrame>
 
 class QEvent;
 class QPaintEvent;
@@ -24,7 +25,9 @@ public:
     // The line edit's own margin inside its frame, before any text margin.
     static constexpr int InnerMargin = 2;
 
-    // The inside of the frame, as the style draws it.
+    // The field's frame as the style is told of it, and the inside of that
+    // frame as the style draws it.
+    QStyleOptionFrame frameOption() const;
     QRect frameInside() const;
     // Where the character at a position stands, when the text is not
     // scrolled: the whole text fits the field.
