@@ -16,7 +16,8 @@
 #       with Xwayland, on its own session bus; exports WAYLAND_DISPLAY and
 #       DISPLAY as KWin gives them to the programs it starts.
 #   end_session
-#       ends everything in `pids`.
+#       ends everything in `pids`; succeeds whatever state they were in, so
+#       that a caller under `set -e` keeps its own status.
 
 # Each background job its own process group, so that a test ends a program
 # together with whatever that program started. A test that is stopped ends
@@ -37,7 +38,7 @@ wait_for() {
 
 end_session() {
     local pid _ alive
-    for pid in "${pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || :; done
     for _ in $(seq 50); do
         alive=""
         for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
@@ -45,8 +46,9 @@ end_session() {
         sleep 0.1
     done
     # A traced program holds off SIGTERM until its tracer lets it go.
-    for pid in "${pids[@]}"; do kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    # Most are gone by now, and their kill fails.
+    for pid in "${pids[@]}"; do kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || :; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || :; done
     pids=()
 }
 

@@ -5,9 +5,12 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
 work=$(mktemp -d)
 pids=()
+# The clean-up never changes the status the test or script ends with.
 cleanup() {
-    end_session
+    local status=$?
+    end_session || :
     rm -rf "$work"
+    exit "$status"
 }
 trap cleanup EXIT
 

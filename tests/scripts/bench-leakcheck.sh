@@ -1,0 +1,43 @@
+#!/bin/bash
+# The benchmarks and the leak check, as a user runs them, in short: each
+# ends with status 0 and its whole report. They use the built tree as it is,
+# so that nothing is rebuilt under the tests running beside them.
+#
+#   bench-leakcheck.sh SOURCE TREE
+set -u
+
+source_dir=$1
+tree=$2
+source "$source_dir/tests/e2e/lib.sh"
+
+# --- the benchmarks, with few runs --------------------------------------------
+
+PAIRS=2 CLICKS=200 DAMAGE_CLICKS=40 timeout 150 bash "$source_dir/scripts/bench" "$tree" "$work/bench" \
+    >"$work/bench.out" 2>&1
+status=$?
+check "scripts/bench ends with status 0" 0 "$status"
+[ "$status" -eq 0 ] || cat "$work/bench.out"
+# Every row of the three tables holds figures, nothing empty or undefined;
+# the JSON file is one record a row.
+figures='^\| [^|]+ \| [0-9]'
+check "the tables have their six start-up, four action and three model rows" 13 \
+    "$(grep -cE "$figures" "$work/bench/results.md" 2>/dev/null)"
+check "no row has an empty or undefined figure" 0 \
+    "$(grep -E "$figures" "$work/bench/results.md" 2>/dev/null | grep -ciE 'nan|inf|\| *\|')"
+json=$work/bench/results.json
+record='^\{"measure".*\},?$'
+check "results.json is a list of 13 records and nothing else" "[ ] 13 0" \
+    "$(head -n 1 "$json") $(tail -n 1 "$json") $(grep -cE "$record" "$json") $(sed '1d;$d' "$json" | grep -cvE "$record")"
+
+# --- the leak check ----------------------------------------------------------
+
+timeout 200 bash "$source_dir/scripts/leakcheck" "$tree" "$work/leakcheck.log" >"$work/leakcheck.out" 2>&1
+status=$?
+check "scripts/leakcheck ends with status 0" 0 "$status"
+[ "$status" -eq 0 ] || { cat "$work/leakcheck.out"; grep -A40 "definitely lost in" "$work/leakcheck.log" | head -80; }
+grep -qE "LEAK SUMMARY|no leaks are possible" "$work/leakcheck.out" && pass "it prints valgrind's summary" ||
+    fail "no leak summary in its output"
+check "and finds no loss in the program's own code" "  none" \
+    "$(sed -n "/^Definite losses in Segmira's own code:/{n;p}" "$work/leakcheck.out")"
+
+finish
