@@ -5,6 +5,7 @@
 #include <QDynamicPropertyChangeEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QMenu>
 #include <QResource>
 #include <QVariant>
 #include <QWidget>
@@ -40,6 +41,10 @@ LayoutFonts::LayoutFonts(QWidget *window)
 LayoutFonts::~LayoutFonts()
 {
     QCoreApplication::instance()->removeEventFilter(this);
+    // A menu is a window of its own, which takes the application's font
+    // rather than the one it is a part of.
+    for (QMenu *menu : window_->findChildren<QMenu *>())
+        menu->setFont(window_->font());
 }
 
 bool LayoutFonts::eventFilter(QObject *watched, QEvent *event)

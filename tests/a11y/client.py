@@ -3,6 +3,7 @@
 Run by atspi.sh on a session with an accessibility bus; prints one line per
 check and the roles and actions it met, and exits non-zero on any failure.
 """
+import subprocess
 import sys
 import time
 
@@ -78,6 +79,31 @@ def checked(node):
     return node.getState().contains(pyatspi.STATE_CHECKED)
 
 
+def screen():
+    """The whole screen as (width, height, rows of RGB bytes), from ImageMagick."""
+    picture = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True,
+                             timeout=20, check=True).stdout
+    # "P6 WIDTH HEIGHT 255" and one white-space character before the pixels.
+    header = picture.split(maxsplit=4)[:4]
+    if header[0] != b"P6" or header[3] != b"255":
+        raise SystemExit(f"FAIL: the screenshot is not an 8-bit PPM: {header}")
+    width, height = int(header[1]), int(header[2])
+    pixels = picture[len(picture) - width * height * 3:]
+    return width, height, [pixels[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+
+
+def bounds(rows, left, top, right, bottom, wanted):
+    """The smallest (left, top, right, bottom) round the pixels of one colour
+    in a part of the screen, right and bottom exclusive; None if none."""
+    xs, ys = [], []
+    for y in range(top, bottom):
+        for x in range(left, right):
+            if rows[y][x * 3:x * 3 + 3] == wanted:
+                xs.append(x)
+                ys.append(y)
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+
+
 def describe(node):
     try:
         names = actions(node)
@@ -128,6 +154,33 @@ do(anode, actions(anode)[0])
 check("choosing Anode inverts the byte", "00111111", wait_for(
     lambda: text(field) if text(field) == "00111111" else None, 5) or text(field))
 check("and the lit bars stay lit", (True, True, False), tuple(checked(bars[s]) for s in "ABC"))
+
+# What a screen reader reads of the field, piece by piece, and where it
+# shows each character: round the digits' ink on the screen.
+reading = field.queryText()
+byte = text(field)
+check("the text from offset 2 to 4", byte[2:4], reading.getText(2, 4))
+check("the text from offset 7 to the end", byte[7:], reading.getText(7, -1))
+check("the character at offset 5", ord(byte[5]), reading.getCharacterAtOffset(5))
+# The whole text is selected: the highlight is drawn exactly round the
+# characters, and each character's ink is drawn over it.
+boxes = [reading.getCharacterExtents(i, pyatspi.DESKTOP_COORDS) for i in range(len(byte))]
+fx, fy, fw, fh = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+_, _, rows = screen()
+union = (boxes[0][0], min(box[1] for box in boxes), boxes[-1][0] + boxes[-1][2],
+         max(box[1] + box[3] for box in boxes))
+# The highlight is the commonest colour round the characters' middle row.
+middle = rows[(union[1] + union[3]) // 2][union[0] * 3:union[2] * 3]
+colours = [middle[i:i + 3] for i in range(0, len(middle), 3)]
+highlight = max(colours, key=colours.count)
+selected = bounds(rows, fx, fy, fx + fw, fy + fh, highlight)
+check("the character boxes cover the drawn selection, to the pixel", selected, union)
+check("each box starts where the one before it ends", [], [
+    i for i in range(1, len(boxes)) if boxes[i][0] != boxes[i - 1][0] + boxes[i - 1][2]])
+check("each box holds ink of its character", [], [
+    i for i, (x, y, w, h) in enumerate(boxes)
+    if all(rows[row][column * 3:column * 3 + 3] == highlight for row in range(y, y + h) for column in range(x, x + w))])
+print(f"met: character boxes {[tuple(box) for box in boxes]}, selection drawn at {selected}")
 
 try:
     editable = field.queryEditableText()

@@ -219,6 +219,17 @@ open_about
 read -r ax ay aw _ < <(geometry "$(frame_of "$about")")
 xdotool mousemove --sync $((ax + aw - 11)) $((ay + 10)) click 1
 about_closed && pass "the title-bar close button closes it" || fail "the close button left it open"
+
+# However it was closed, the box shows again in its one native window.
+open_about
+check "after the close button, the box shows again in the same native window" "$first_about" "$about"
+xdotool key space
+about_closed && pass "Space on OK closes it" || fail "Space left it open"
+open_about
+check "after Space, the box shows again in the same native window" "$first_about" "$about"
+read -r ax ay _ _ < <(geometry "$about")
+click $((ax + 101)) $((ay + 114)) # OK
+about_closed && pass "a click on OK closes it" || fail "the click on OK left it open"
 check "the digit is as before the box opened" "ABCG" "$(bars_lit)"
 click_bar B
 check "and the window takes clicks again" "01011101" "$(clipboard)"

@@ -5,11 +5,16 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include <cstdlib>
@@ -31,6 +36,18 @@ QImage fieldPicture(QLineEdit *edit, bool cursorAtStart)
     else
         edit->selectAll();
     return edit->grab().toImage();
+}
+
+// What the window has drawn of a widget: its own pixels, read back from the
+// window once the pending repaints are done, never drawn anew for the test.
+QImage shown(QWidget *widget)
+{
+    QCoreApplication::processEvents();
+    const QPoint corner = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), corner.x(), corner.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The columns of a part of an image that hold anything but the ground: the
@@ -89,16 +106,19 @@ private slots:
     void layout();
     void windowSettings();
     void menu();
+    void everyTextIsInTheLayoutsFace();
     void onlyCommonHasAHint();
     void tabOrder_data();
     void tabOrder();
 
     void barClick_data();
     void barClick();
+    void barLooksAlikeEachTimeItsColourComesBack();
     void barClickRules_data();
     void barClickRules();
     void swapped();
     void commonPin();
+    void commonPinByArrowKey_data();
     void commonPinByArrowKey();
     void anodeBarTurnsRedWritingZero();
     void pointIsFirstOrLastDigit();
@@ -112,6 +132,7 @@ private slots:
     void checkBoxesAnswerOverTheirWholeBox();
     void radioItemsAnswerOverTheirWholeRow();
     void radioItemsStandInsideTheFrame();
+    void radioItemsStandInTheirRows();
 
     void accessibility();
 
@@ -207,6 +228,12 @@ void TestMainForm::layout()
     QCOMPARE(widget->font().pixelSize(), fontHeight);
     QCOMPARE(widget->font().bold(), bold);
     QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+    // The face the text is drawn in: Liberation Sans stands in at the same
+    // heights.
+    const QFontInfo drawn(widget->font());
+    QCOMPARE(drawn.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(drawn.pixelSize(), fontHeight);
+    QCOMPARE(drawn.bold(), bold);
 }
 
 void TestMainForm::windowSettings()
@@ -225,10 +252,13 @@ void TestMainForm::windowSettings()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowStaysOnTopHint));
 
-    const QList<QSize> iconSizes = form->windowIcon().availableSizes();
-    QVERIFY(iconSizes.contains(QSize(16, 16)));
-    QVERIFY(iconSizes.contains(QSize(32, 32)));
-    QCOMPARE(Form2->windowIcon().availableSizes(), iconSizes);
+    // Both title bars show the program's picture, at either size.
+    for (const QWidget *window : {static_cast<QWidget *>(form), static_cast<QWidget *>(Form2)})
+        for (const int side : {16, 32}) {
+            const QImage drawn = window->windowIcon().pixmap(QSize(side, side)).toImage();
+            const QImage picture(QStringLiteral(":/icons/segmira-%1.xpm").arg(side));
+            QCOMPARE(drawn.convertToFormat(QImage::Format_ARGB32), picture.convertToFormat(QImage::Format_ARGB32));
+        }
 
     // The starting picture: the layout as designed.
     for (char segment : std::string_view("ABCDEFGP"))
@@ -262,6 +292,21 @@ void TestMainForm::menu()
     QCOMPARE(bar[1]->menu()->actions().constFirst()->text(), QStringLiteral("About"));
     for (QAction *action : forms.form1->findChildren<QAction *>())
         QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+}
+
+// The menus and every control of both windows, whether the layout names
+// its font or not.
+void TestMainForm::everyTextIsInTheLayoutsFace()
+{
+    QList<QWidget *> widgets{forms.form1, Form2};
+    widgets += forms.form1->findChildren<QWidget *>() + Form2->findChildren<QWidget *>();
+    for (QWidget *widget : std::as_const(widgets)) {
+        widget->ensurePolished();
+        const QFontInfo drawn(widget->font());
+        const QString where = widget->objectName() + u' ' + QLatin1String(widget->metaObject()->className());
+        QVERIFY2(drawn.family() == u"Liberation Sans", qPrintable(where + u' ' + drawn.family()));
+        QVERIFY2(drawn.pixelSize() == 12 || drawn.pixelSize() == 13, qPrintable(where));
+    }
 }
 
 void TestMainForm::onlyCommonHasAHint()
@@ -332,6 +377,26 @@ void TestMainForm::barClick()
     QCOMPARE(barFill(bar), Gray);
     QCOMPARE(forms.edit()->text(), QStringLiteral("00000000"));
     QCOMPARE(forms.edit()->selectedText(), QStringLiteral("00000000"));
+}
+
+void TestMainForm::barLooksAlikeEachTimeItsColourComesBack()
+{
+    TPanel *bar = forms.panel('A');
+    QList<QImage> gray{shown(bar)};
+    QList<QImage> red;
+    for (int round = 0; round < 3; ++round) {
+        click(bar);
+        red << shown(bar);
+        click(bar);
+        gray << shown(bar);
+    }
+    QVERIFY(red.constFirst() != gray.constFirst());
+    // Fill, bevel and caption alike, from the first showing of a colour on.
+    for (int round = 1; round < 4; ++round) {
+        QVERIFY2(gray[round] == gray.constFirst(), qPrintable(QStringLiteral("gray, showing %1").arg(round + 1)));
+        if (round < 3)
+            QVERIFY2(red[round] == red.constFirst(), qPrintable(QStringLiteral("red, showing %1").arg(round + 1)));
+    }
 }
 
 void TestMainForm::barClickRules_data()
@@ -412,15 +477,32 @@ void TestMainForm::commonPin()
     QCOMPARE(forms.edit()->text(), QStringLiteral("00000110"));
 }
 
+void TestMainForm::commonPinByArrowKey_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<Qt::Key>("key");
+    // Two items: every arrow moves the choice to the other one, round the
+    // ends where it has to.
+    for (const int from : {0, 1})
+        for (const auto &[key, name] : {std::pair{Qt::Key_Up, "Up"}, std::pair{Qt::Key_Down, "Down"},
+                                        std::pair{Qt::Key_Left, "Left"}, std::pair{Qt::Key_Right, "Right"}})
+            QTest::addRow("%s on %s", name, from == 0 ? "Cathode" : "Anode") << from << key;
+}
+
 void TestMainForm::commonPinByArrowKey()
 {
-    QRadioButton *cathode = forms.common()->button(0);
-    click(cathode);
-    QCOMPARE(QApplication::focusWidget(), cathode);
+    QFETCH(int, from);
+    QFETCH(Qt::Key, key);
+    forms.common()->setItemIndex(from);
+    // A click on the chosen item gives it the focus and changes nothing.
+    QRadioButton *item = forms.common()->button(from);
+    click(item);
+    QCOMPARE(QApplication::focusWidget(), item);
 
-    QTest::keyClick(cathode, Qt::Key_Down);
-    QCOMPARE(forms.common()->itemIndex(), 1);
-    QCOMPARE(forms.edit()->text(), QStringLiteral("11111111"));
+    QTest::keyClick(item, key);
+    QCOMPARE(forms.common()->itemIndex(), 1 - from);
+    QVERIFY(forms.common()->button(1 - from)->isChecked());
+    QCOMPARE(forms.edit()->text(), from == 0 ? QStringLiteral("11111111") : QStringLiteral("00000000"));
     QVERIFY(forms.edit()->hasFocus());
 }
 
@@ -668,6 +750,22 @@ void TestMainForm::radioItemsStandInsideTheFrame()
     QVERIFY(items[0].bottom() < items[1].top());
 }
 
+// Each style leaves its own room inside the frame; in it, the items stand
+// eight pixels in from the left edge, in rows of one height, one under the
+// other.
+void TestMainForm::radioItemsStandInTheirRows()
+{
+    const QString style = QApplication::style()->name().toLower();
+    const QMap<QString, QList<QRect>> rows{
+        {QStringLiteral("fusion"), {QRect(8, 21, 86, 16), QRect(8, 37, 86, 16)}},
+        {QStringLiteral("windows"), {QRect(8, 17, 87, 19), QRect(8, 36, 87, 19)}},
+    };
+    if (!rows.contains(style))
+        QSKIP("no designed rows for this style");
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(forms.common()->button(i)->geometry(), rows[style][i]);
+}
+
 void TestMainForm::aboutTextsFitTheirTwoLines()
 {
     for (QLabel *label : Form2->findChildren<QLabel *>()) {
@@ -809,7 +907,7 @@ void TestMainForm::aboutClosesBy_data()
     QTest::newRow("Enter") << "enter";
     QTest::newRow("Space on OK") << "space";
     QTest::newRow("Escape, with the focus on OK") << "escape";
-    QTest::newRow("close button") << "close";
+    QTest::newRow("the window manager's close") << "close";
 }
 
 void TestMainForm::aboutClosesBy()
@@ -828,10 +926,16 @@ void TestMainForm::aboutClosesBy()
         else
             Form2->windowHandle()->close();
     };
-    QVERIFY(runAbout([] {}, closeIt));
-    QVERIFY(!Form2->isVisible());
-    QCOMPARE(Form2->result(), int(QDialog::Rejected));
-    QVERIFY(!forms.form1->isHidden());
+    // Closed either way, the box is only hidden: it opens again in the same
+    // native window.
+    QList<WId> nativeWindows;
+    for (int opening = 0; opening < 2; ++opening) {
+        QVERIFY(runAbout([&] { nativeWindows << Form2->winId(); }, closeIt));
+        QVERIFY(!Form2->isVisible());
+        QCOMPARE(Form2->result(), int(QDialog::Rejected));
+        QVERIFY(!forms.form1->isHidden());
+    }
+    QCOMPARE(nativeWindows.constLast(), nativeWindows.constFirst());
 }
 
 void TestMainForm::barsIgnoreClicksWhileAboutIsOpen()

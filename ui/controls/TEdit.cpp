@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
 
 namespace {
 
@@ -128,12 +129,18 @@ QRect TEdit::frameInside() const
 QRect TEdit::characterRect(int position) const
 {
     const QRect line = frameInside().marginsRemoved(textMargins());
+    // Laid out as the field lays out its text: a digit's advance need not
+    // be a whole number of pixels, so a character starts where the text
+    // before it ends, not after the sum of each character's rounded advance.
+    QTextLayout layout(text(), font());
+    layout.beginLayout();
+    const QTextLine textLine = layout.createLine();
+    layout.endLayout();
+    const int start = qRound(textLine.cursorToX(position));
+    const int end = position < text().size() ? qRound(textLine.cursorToX(position + 1)) : start + 1;
     const QFontMetrics metrics(font());
-    const QString shown = text();
-    const int left = line.left() + InnerMargin + metrics.horizontalAdvance(shown.left(position));
-    const int width = position < shown.size() ? metrics.horizontalAdvance(shown.at(position)) : 1;
     const int top = line.top() + (line.height() - metrics.height() + 1) / 2;
-    return QRect(left, top, width, metrics.height());
+    return QRect(line.left() + InnerMargin + start, top, end - start, metrics.height());
 }
 
 bool TEdit::event(QEvent *event)
