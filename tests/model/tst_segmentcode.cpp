@@ -1,12 +1,13 @@
 #include "segment_code.h"
 
+#include "portbyte.h"
+
 #include <QObject>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -69,20 +70,24 @@ struct Session
     }
 };
 
-// The byte as an integer, written the two ways a reader expects.
 QString oracleText(unsigned byte, BitOrder order)
 {
-    QString text = QString::number(byte, 2).rightJustified(8, u'0');
-    if (order == BitOrder::Swapped)
-        std::reverse(text.begin(), text.end());
-    return text;
+    return expectedDataText(byte, order == BitOrder::Swapped);
 }
 
+// Red lit, gray dark, in the classic encoding: red in the lowest byte.
 TColor oracleColour(unsigned byte, Segment s, CommonPin pin)
 {
-    const unsigned level = (byte >> unsigned(s)) & 1u;
-    const unsigned lit = level ^ (pin == CommonPin::Anode ? 1u : 0u);
-    return lit ? 0x0000FFu : 0x808080u;
+    return expectedLit(byte, int(s), pin == CommonPin::Anode) ? 0x0000FFu : 0x808080u;
+}
+
+// The byte the levels make.
+unsigned byteOf(const TSegmentCode &code)
+{
+    unsigned byte = 0;
+    for (std::size_t i = 0; i < SegmentCount; ++i)
+        byte |= unsigned(code.Bits()[i]) << i;
+    return byte;
 }
 
 } // namespace
@@ -144,7 +149,7 @@ void TestSegmentCode::sequences()
     QCOMPARE(toQString(session.legend), legend);
     // The picture the window keeps must agree with what the levels say now.
     for (std::size_t i = 0; i < SegmentCount; ++i)
-        QCOMPARE(TSegmentCode::SegmentColour(session.code.Bits()[i], session.pin), session.painted[i]);
+        QCOMPARE(session.painted[i], oracleColour(byteOf(session.code), static_cast<Segment>(i), session.pin));
 }
 
 void TestSegmentCode::colourRule_data()
@@ -241,8 +246,6 @@ void TestSegmentCode::randomSequenceKeepsInvariant()
         const std::string_view text = session.code.DataText();
         for (std::size_t i = 0; i < SegmentCount; ++i) {
             QVERIFY2(bits[i] == 0 || bits[i] == 1, context.constData());
-            const char expected = bits[i] ? '1' : '0';
-            QVERIFY2(text[BitPosition[std::size_t(session.order)][i] - 1u] == expected, context.constData());
             QVERIFY2(session.painted[i] == oracleColour(byte, static_cast<Segment>(i), session.pin),
                      context.constData());
         }

@@ -5,6 +5,7 @@
 // SEGMIRA_SEED=N replays one run; SEGMIRA_STORM_STEPS=N sets its length.
 
 #include "formsfixture.h"
+#include "portbyte.h"
 
 #include "Startup.h"
 
@@ -15,7 +16,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -27,16 +28,8 @@ struct Expected
     bool anode = false;
     bool onTop = false;
 
-    QString text() const
-    {
-        QString digits;
-        for (int bit = 7; bit >= 0; --bit)
-            digits += (byte >> bit) & 1u ? u'1' : u'0';
-        if (swapped)
-            std::reverse(digits.begin(), digits.end());
-        return digits;
-    }
-    bool lit(int segment) const { return (((byte >> segment) & 1u) != 0) != anode; }
+    QString text() const { return expectedDataText(byte, swapped); }
+    bool lit(int segment) const { return expectedLit(byte, segment, anode); }
 };
 
 const char Segments[] = "ABCDEFGP";
@@ -158,8 +151,8 @@ void TestStorm::randomActions()
             name = QStringLiteral("Swapped");
             click(forms.swapped());
             expected.swapped = !expected.swapped;
-        } else if (action < 86) {
-            const bool anode = action >= 78;
+        } else if (action < 82) {
+            const bool anode = action >= 76;
             name = anode ? QStringLiteral("Anode") : QStringLiteral("Cathode");
             click(forms.common()->button(int(anode)));
             showDataRan = anode != expected.anode;
@@ -167,6 +160,17 @@ void TestStorm::randomActions()
                 expected.anode = anode;
                 expected.byte = ~expected.byte & 0xFFu;
             }
+        } else if (action < 86) {
+            // A click on the chosen item gives it the focus and changes
+            // nothing; an arrow then moves the choice to the other item,
+            // round the ends.
+            const int arrow = random.bounded(4);
+            name = QStringList{"Up", "Down", "Left", "Right"}[arrow] + QStringLiteral(" on the chosen item");
+            QRadioButton *chosen = forms.common()->button(int(expected.anode));
+            click(chosen);
+            QTest::keyClick(chosen, std::array{Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}[arrow]);
+            expected.anode = !expected.anode;
+            expected.byte = ~expected.byte & 0xFFu;
         } else if (action < 94) {
             name = QStringLiteral("Stay On Top");
             click(forms.stayOnTop());
