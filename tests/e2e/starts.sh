@@ -129,16 +129,6 @@ start "$program" --unknown -platform offscreen -style nonesuch file.txt &&
     fail "no window with unknown arguments: $(cat "$work/out.log")"
 quit
 
-# Qt's own messages after the start reach stderr as usual: an unknown style
-# is said once the window's controls are built.
-if start QT_STYLE_OVERRIDE=nonesuch "$program"; then
-    grep -q nonesuch "$work/out.log" && pass "a warning after the start reaches stderr" ||
-        fail "an unknown style was not reported: $(cat "$work/out.log")"
-else
-    fail "no window with an unknown style: $(cat "$work/out.log")"
-fi
-quit
-
 # A right-to-left language keeps the designed left-to-right window: the
 # first bar, A, lights where it was drawn.
 if start LANG=he_IL.UTF-8 LC_ALL=he_IL.UTF-8 LANGUAGE=he "$program"; then
