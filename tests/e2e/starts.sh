@@ -101,9 +101,17 @@ quit
 status=$?
 [ "$status" -eq 0 ] && pass "no session bus: ends with status 0" || fail "no session bus: status $status"
 after=$(pgrep -d' ' -x 'dbus-launch|dbus-daemon' | tr ' ' '\n' | sort)
-started=$(comm -13 <(echo "$before") <(echo "$after") | grep . | tr '\n' ' ')
+# A bus launched for the program knows its display; the tests beside this
+# one start buses of their own, for displays of their own.
+on_this_display() {
+    local pid
+    while read -r pid; do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY" && echo "$pid"
+    done
+}
+started=$(comm -13 <(echo "$before") <(echo "$after") | grep . | on_this_display | paste -sd ' ')
 [ -z "$started" ] && pass "no session bus: none launched, none left running" ||
-    fail "no session bus: left running: $(ps -o pid=,args= -p ${started// /,})"
+    fail "no session bus: left running: $(ps -o pid=,args= -p "$started")"
 left=$(cd "$work/no-bus" && find . -mindepth 2 | head -5)
 [ -z "$left" ] && pass "no session bus: HOME and the runtime folder stay empty" || fail "no session bus: left $left"
 [ -s "$work/out.log" ] && fail "no session bus: it said $(cat "$work/out.log")" || pass "no session bus: nothing said"
