@@ -82,7 +82,7 @@ TColor oracleColour(unsigned byte, Segment s, CommonPin pin)
 }
 
 // The byte the levels make.
-unsigned byteOf(const TSegmentCode &code)
+unsigned byteOf(TSegmentCode code)
 {
     unsigned byte = 0;
     for (std::size_t i = 0; i < SegmentCount; ++i)

@@ -762,8 +762,9 @@ void TestMainForm::radioItemsStandInTheirRows()
     };
     if (!rows.contains(style))
         QSKIP("no designed rows for this style");
+    const QList<QRect> designed = rows.value(style);
     for (int i = 0; i < 2; ++i)
-        QCOMPARE(forms.common()->button(i)->geometry(), rows[style][i]);
+        QCOMPARE(forms.common()->button(i)->geometry(), designed[i]);
 }
 
 void TestMainForm::aboutTextsFitTheirTwoLines()
