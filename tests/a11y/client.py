@@ -104,6 +104,13 @@ def bounds(rows, left, top, right, bottom, wanted):
     return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
 
 
+def snapshot(nodes):
+    """What the user could see change: each node's tick, focus and showing."""
+    states = (pyatspi.STATE_CHECKED, pyatspi.STATE_FOCUSED, pyatspi.STATE_SHOWING)
+    return [(node.name, tuple(node.getState().contains(state) for state in states)) for node in nodes] + [
+        text(node) for node in nodes if node.name == "Port byte"]
+
+
 def describe(node):
     try:
         names = actions(node)
@@ -212,8 +219,33 @@ if box is not None:
     do(bars["C"], "Press")
     time.sleep(0.3)
     check("while it is open, pressing bar C by its action changes nothing", "00111111", text(field))
+    # Every action of every control of the main window, its menus and their
+    # items included, while the box is open: none may change a thing.
+    controls = list(descendants(window))
+    before = snapshot(controls)
+    done = []
+    try:
+        for node in controls:
+            try:
+                names = actions(node)
+            except NotImplementedError:
+                continue
+            for index, name in enumerate(names):
+                node.queryAction().doAction(index)
+                done.append(f"{node.name} {name}")
+        time.sleep(0.5)
+        after = snapshot(controls)
+    except Exception as error:  # the program ended, "Exit" having run
+        after = f"no answer after {done[-1]}: {error}"
+    print("met: done while the box is open: " + ", ".join(done))
+    check("while it is open, no action of the main window's controls changes anything", before, after)
+    if after != before:
+        sys.exit(1)
     do(ok, actions(ok)[0])
     check("OK closes it", True, wait_for(lambda: not box.getState().contains(pyatspi.STATE_SHOWING), 5))
+    check("and the field has the focus again, with the byte it had", (True, "00111111"), wait_for(
+        lambda: (True, text(field)) if field.getState().contains(pyatspi.STATE_FOCUSED) else None, 5)
+        or (False, text(field)))
 
 print(f"{passes} passed, {failures} failed")
 sys.exit(1 if failures else 0)

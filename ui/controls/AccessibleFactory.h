@@ -6,8 +6,9 @@
 #include <QString>
 
 // Has assistive technology meet every Control through an Interface of ours,
-// made from the control: consulted before Qt's own factories. Installed
-// once, by the first control made.
+// made from the control: consulted before Qt's own factories, which serve a
+// control the Interface finds no use for. Installed once, by the first
+// control made.
 template <typename Control, typename Interface>
 void InstallAccessibleFactory()
 {
@@ -16,7 +17,11 @@ void InstallAccessibleFactory()
             auto *control = qobject_cast<Control *>(object);
             if (!control || className != QLatin1String(Control::staticMetaObject.className()))
                 return nullptr;
-            return new Interface(control);
+            auto *interface = new Interface(control);
+            if (interface->isValid())
+                return interface;
+            delete interface;
+            return nullptr;
         });
         return true;
     }();

@@ -1,6 +1,15 @@
 #include "TCheckBox.h"
 
+#include "AccessibleFactory.h"
+#include "ToggleAccessible.h"
+
 #include <QPoint>
+
+TCheckBox::TCheckBox(QWidget *parent)
+    : QCheckBox(parent)
+{
+    InstallAccessibleFactory<TCheckBox, ToggleAccessible>();
+}
 
 bool TCheckBox::hitButton(const QPoint &pos) const
 {

@@ -11,13 +11,14 @@ class QPoint;
 // A check box that is a button over its whole box, as classic check boxes
 // are: a press and release anywhere inside it ticks or clears it, beside
 // the caption as well as on it, with the pressed look while the button is
-// held. It paints over a backdrop of what lies behind it.
+// held. It paints over a backdrop of what lies behind it. Assistive
+// technology meets it as a ToggleAccessible.
 class TCheckBox : public QCheckBox
 {
     Q_OBJECT
 
 public:
-    using QCheckBox::QCheckBox;
+    explicit TCheckBox(QWidget *parent = nullptr);
 
 protected:
     bool hitButton(const QPoint &pos) const override;

@@ -1,5 +1,6 @@
 #include "TEdit.h"
 
+#include "AccessibleActions.h"
 #include "AccessibleFactory.h"
 
 #include <QAccessible>
@@ -45,6 +46,12 @@ public:
         if (kind == QAccessible::Value)
             return field()->text();
         return QAccessibleWidget::text(kind);
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (!ActionsBlocked(field()))
+            QAccessibleWidget::doAction(actionName);
     }
 
     // A read-only field's text is written by the program alone.

@@ -1,10 +1,10 @@
 #include "TPanel.h"
 
+#include "AccessibleActions.h"
 #include "AccessibleFactory.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,12 +39,9 @@ public:
 
     QStringList actionNames() const override { return {pressAction()}; }
 
-    // As the mouse cannot click a window that a modal one blocks, neither
-    // can this.
     void doAction(const QString &actionName) override
     {
-        const QWidget *modal = QApplication::activeModalWidget();
-        if (actionName == pressAction() && (!modal || modal == panel()->window()))
+        if (actionName == pressAction() && !ActionsBlocked(panel()))
             panel()->click();
     }
 

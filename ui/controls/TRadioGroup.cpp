@@ -1,6 +1,8 @@
 #include "TRadioGroup.h"
 
+#include "AccessibleFactory.h"
 #include "Backdrop.h"
+#include "ToggleAccessible.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,13 +18,18 @@ namespace {
 
 // An item is a button over its whole row, as in a classic radio group: a
 // click anywhere on the row chooses it, never just gives it the focus. It
-// paints over a backdrop of what lies behind it.
+// paints over a backdrop of what lies behind it. Assistive technology meets
+// it as a ToggleAccessible.
 class RadioItem : public QRadioButton
 {
     Q_OBJECT
 
 public:
-    using QRadioButton::QRadioButton;
+    RadioItem(const QString &text, QWidget *parent)
+        : QRadioButton(text, parent)
+    {
+        InstallAccessibleFactory<RadioItem, ToggleAccessible>();
+    }
 
 protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
