@@ -127,7 +127,9 @@ wayland)
     end_session
     pids=()
     start_gnome_session "$work" no-x11 || { echo "FAIL: no second Wayland session"; exit 1; }
-    launch
+    # Named an X display that cannot be opened, as a stale DISPLAY is, it
+    # falls back to Wayland without a word about X.
+    launch DISPLAY=:0.none
     sleep 3
     kill -0 "$app" 2>/dev/null && pass "it runs on Wayland" || fail "it ended on Wayland"
     check "and says nothing on stderr" "" "$(cat "$work/segmira.log")"

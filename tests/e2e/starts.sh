@@ -1,12 +1,14 @@
 #!/bin/bash
 # How the program starts and what it leaves behind: it writes nothing and
 # opens no network socket; odd starts give the normal window or one clear
-# line and status 1, never a crash.
+# line and status 1, never a crash or a hang. MUTEBUS is a listener that
+# takes connections and never answers.
 #
-#   starts.sh PROGRAM
+#   starts.sh PROGRAM MUTEBUS
 set -u
 
-program=$1
+program=$(realpath "$1")
+mutebus=$2
 source "$(dirname "$0")/lib.sh"
 
 start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
@@ -116,21 +118,120 @@ left=$(cd "$work/no-bus" && find . -mindepth 2 | head -5)
 [ -z "$left" ] && pass "no session bus: HOME and the runtime folder stay empty" || fail "no session bus: left $left"
 [ -s "$work/out.log" ] && fail "no session bus: it said $(cat "$work/out.log")" || pass "no session bus: nothing said"
 
-# --- odd starts --------------------------------------------------------------
+# --- a session bus that does not answer ---------------------------------------
 
-timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$program" >"$work/stdout" 2>"$work/stderr"
-status=$?
-lines=$(wc -l <"$work/stderr")
-if [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] && grep -q "cannot open the display" "$work/stderr"; then
-    pass "no display: one line, status 1 ($(cat "$work/stderr"))"
+# Quits the program, which must end with status 0 and leave nothing of its
+# own running.
+quit_cleanly() { # quit_cleanly DESCRIPTION
+    local status left
+    quit
+    status=$?
+    left=$(pgrep -g "$app" | head -3)
+    [ "$status" -eq 0 ] && [ -z "$left" ] && pass "$1: it ends with status 0 and leaves nothing running" ||
+        fail "$1: status $status, left running: $left"
+}
+# The program starts without a bus at the given address that never answers:
+# its window within the bound of a second and the normal start-up, one line
+# naming the address.
+without_bus() { # without_bus DESCRIPTION ADDRESS_SHOWN ENV...
+    local description=$1 shown=$2 began took
+    shift 2
+    began=$(date +%s%N)
+    if start "$@" "$program"; then
+        took=$((($(date +%s%N) - began) / 1000000))
+        [ "$took" -lt 6000 ] && pass "$description: the window opens, after $took ms" ||
+            fail "$description: the window took $took ms"
+        [ "$(wc -l <"$work/out.log")" -eq 1 ] && grep -qF "$shown" "$work/out.log" &&
+            pass "$description: one line ($(cat "$work/out.log"))" || fail "$description: it said $(cat "$work/out.log")"
+        quit_cleanly "$description"
+    else
+        fail "$description: no window: $(cat "$work/out.log")"
+        kill -KILL -- "-$app" 2>/dev/null
+    fi
+}
+
+"$mutebus" "$work/mute-bus" &
+pids+=($!)
+"$mutebus" "@segmira-mute-$$" &
+pids+=($!)
+wait_for test -S "$work/mute-bus"
+without_bus "a bus that takes the connection and never answers" "unix:path=$work/mute-bus" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/mute-bus"
+without_bus "the same, as the second of two addresses, by an abstract name" "unix:abstract=segmira-mute-$$" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-such-bus;unix:abstract=segmira-mute-$$,guid=0123456789abcdef"
+
+# A bus of the test's own, stopped: found by its address, and as the desktop's
+# usual one in the runtime folder.
+mkdir -m 700 "$work/stopped"
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/stopped/bus" >/dev/null 2>&1 &
+stopped=$!
+pids+=($stopped)
+if wait_for test -S "$work/stopped/bus"; then
+    kill -STOP "$stopped"
+    without_bus "a stopped bus" "unix:path=$work/stopped/bus" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/stopped/bus"
+    without_bus "a stopped bus in the runtime folder" "$work/stopped/bus" -u DBUS_SESSION_BUS_ADDRESS \
+        XDG_RUNTIME_DIR="$work/stopped"
+    kill -CONT "$stopped"
 else
-    fail "no display: status $status, stderr: $(cat "$work/stderr")"
+    fail "the test's own bus did not start"
 fi
 
-DISPLAY=:0.none timeout 20 "$program" >"$work/stdout" 2>"$work/stderr"
-status=$?
-[ "$status" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] && pass "a display that is not there: one line, status 1" ||
-    fail "bad display: status $status, stderr: $(cat "$work/stderr")"
+# --- a runtime folder that is not the user's private one ---------------------
+
+# Qt is not to complain of it, nor make or change a folder, and the program
+# runs on X all the same.
+mkdir -m 755 "$work/open-runtime"
+mkdir -m 700 "$work/others-runtime"
+chown nobody "$work/others-runtime" 2>/dev/null || echo "note: not root; a folder of another owner is not tried"
+mkdir -p "$work/cwd"
+for setting in unset empty missing relative others open; do
+    case $setting in
+    unset) runtime=(-u XDG_RUNTIME_DIR) ;;
+    empty) runtime=(XDG_RUNTIME_DIR=) ;;
+    missing) runtime=(XDG_RUNTIME_DIR="$work/missing-runtime") ;;
+    relative) runtime=(XDG_RUNTIME_DIR=relative-runtime) ;;
+    others) runtime=(XDG_RUNTIME_DIR="$work/others-runtime") ;;
+    open) runtime=(XDG_RUNTIME_DIR="$work/open-runtime") ;;
+    esac
+    [ "$setting" = others ] && [ "$(stat -c %U "$work/others-runtime")" != nobody ] && continue
+    if start -C "$work/cwd" "${runtime[@]}" ASAN_OPTIONS=detect_leaks=0 \
+        strace -f -qq -e trace=mkdir,mkdirat,chmod,fchmod,fchmodat,creat -o "$work/runtime-trace" "$program"; then
+        pass "runtime folder $setting: the window opens on X"
+    else
+        fail "runtime folder $setting: no window: $(cat "$work/out.log")"
+    fi
+    [ -s "$work/out.log" ] && fail "runtime folder $setting: it said $(cat "$work/out.log")" ||
+        pass "runtime folder $setting: nothing said"
+    made=$(grep -v ' = -1 ' "$work/runtime-trace" | grep -E 'mkdir|chmod|creat' | head -3)
+    [ -z "$made" ] && pass "runtime folder $setting: no folder made or changed" || fail "runtime folder $setting: $made"
+    # The strace is ended with the program; the window goes with it.
+    kill -KILL -- "-$app" 2>/dev/null
+    wait "$app" 2>/dev/null
+    wait_for sh -c "[ -z \"\$(xdotool search --onlyvisible --name '^Segmira\$')\" ]"
+done
+check "the open runtime folder keeps its mode" 755 "$(stat -c %a "$work/open-runtime")"
+left=$(ls -d "$work/missing-runtime" "$work/cwd/relative-runtime" 2>/dev/null)
+[ -z "$left" ] && pass "no runtime folder was made" || fail "runtime folders made: $left"
+
+# --- odd starts --------------------------------------------------------------
+
+# A start that fails says in one line what failed, naming what the user set;
+# the test's own X display works all along.
+fails_with() { # fails_with DESCRIPTION WORD ENV...
+    local description=$1 word=$2 status
+    shift 2
+    timeout 20 env "$@" "$program" >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    if [ "$status" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -qF -- "$word" "$work/stderr"; then
+        pass "$description: one line, status 1 ($(cat "$work/stderr"))"
+    else
+        fail "$description: status $status, stderr: $(cat "$work/stderr")"
+    fi
+}
+fails_with "no display" "DISPLAY" -u DISPLAY -u WAYLAND_DISPLAY
+fails_with "a display that is not there" ":0.none" DISPLAY=:0.none
+fails_with "Wayland chosen where there is none" "QT_QPA_PLATFORM=wayland" -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland
+fails_with "a platform that does not exist" '"nonesuch"' QT_QPA_PLATFORM=nonesuch
 
 start "$program" --unknown -platform offscreen -style nonesuch file.txt &&
     pass "unknown arguments, Qt's own among them, are ignored: the window opens on X" ||
@@ -166,6 +267,15 @@ if start_x_session "$work/second"; then
     fi
 else
     fail "no second X session"
+fi
+
+# A display of 8-bit colour, on which the windows cannot be drawn.
+first=${#pids[@]}
+mkdir -p "$work/eight-bit"
+if XVFB_SCREEN=1024x768x8 start_x_session "$work/eight-bit"; then
+    fails_with "an 8-bit display" "8-bit"
+else
+    fail "no 8-bit X session"
 fi
 
 finish
