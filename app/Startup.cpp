@@ -176,11 +176,12 @@ bool isPrivateFolder(const QByteArray &path)
 }
 
 // Qt looks the runtime folder up as it starts. Given none, or one that is
-// not the user's private folder, it says so and makes one, or changes the
-// folder's mode. The program writes nothing: Qt is pointed at a folder that
-// cannot exist, whose lookup fails at once and quietly. A Wayland display
-// named relative to the folder is named in full instead, so that it is
-// still found where the user's setting put it.
+// not the user's private folder, it says so and makes one of its own in
+// the temporary folder. The program writes nothing: Qt is pointed at a
+// runtime folder and a temporary folder that cannot exist, so that both
+// lookups fail at once and quietly; the program has no temporary files. A
+// Wayland display named relative to the runtime folder is named in full
+// instead, so that it is still found where the user's setting put it.
 void keepToRuntimeFolder()
 {
     const QByteArray &folder = userSettings().runtimeFolder;
@@ -190,6 +191,8 @@ void keepToRuntimeFolder()
     if (!folder.isEmpty() && !wayland.startsWith('/'))
         qputenv("WAYLAND_DISPLAY", folder + '/' + (wayland.isEmpty() ? QByteArray("wayland-0") : wayland));
     qputenv("XDG_RUNTIME_DIR", "/dev/null/runtime");
+    // Qt's folder in it would be /dev/null/runtime-USER.
+    qputenv("TMPDIR", "/dev/null");
     runtimeFolderReplaced = true;
 }
 

@@ -178,9 +178,10 @@ fi
 
 # --- a runtime folder that is not the user's private one ---------------------
 
-# Qt is not to complain of it, nor make or change a folder, and the program
-# runs on X all the same.
+# Qt is not to complain of it, nor make or change a folder (its own would be
+# in the temporary folder), and the program runs on X all the same.
 mkdir -m 755 "$work/open-runtime"
+mkdir "$work/tmp"
 mkdir -m 700 "$work/others-runtime"
 chown nobody "$work/others-runtime" 2>/dev/null || echo "note: not root; a folder of another owner is not tried"
 mkdir -p "$work/cwd"
@@ -194,7 +195,7 @@ for setting in unset empty missing relative others open; do
     open) runtime=(XDG_RUNTIME_DIR="$work/open-runtime") ;;
     esac
     [ "$setting" = others ] && [ "$(stat -c %U "$work/others-runtime")" != nobody ] && continue
-    if start -C "$work/cwd" "${runtime[@]}" ASAN_OPTIONS=detect_leaks=0 \
+    if start -C "$work/cwd" "${runtime[@]}" TMPDIR="$work/tmp" ASAN_OPTIONS=detect_leaks=0 \
         strace -f -qq -e trace=mkdir,mkdirat,chmod,fchmod,fchmodat,creat -o "$work/runtime-trace" "$program"; then
         pass "runtime folder $setting: the window opens on X"
     else
@@ -210,7 +211,7 @@ for setting in unset empty missing relative others open; do
     wait_for sh -c "[ -z \"\$(xdotool search --onlyvisible --name '^Segmira\$')\" ]"
 done
 check "the open runtime folder keeps its mode" 755 "$(stat -c %a "$work/open-runtime")"
-left=$(ls -d "$work/missing-runtime" "$work/cwd/relative-runtime" 2>/dev/null)
+left=$(ls -d "$work/missing-runtime" "$work/cwd/relative-runtime" "$work/tmp"/* 2>/dev/null)
 [ -z "$left" ] && pass "no runtime folder was made" || fail "runtime folders made: $left"
 
 # --- odd starts --------------------------------------------------------------
