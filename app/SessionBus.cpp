@@ -17,6 +17,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The text up to the next separator, taken off the front of the rest.
+std::string_view takeField(std::string_view &rest, char separator)
+{
+    const std::size_t end = rest.find(separator);
+    const std::string_view field = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return field;
+}
+
 // An address value with its %XX escapes undone; nullopt when malformed.
 std::optional<std::string> unescaped(std::string_view value)
 {
@@ -53,9 +62,7 @@ std::optional<std::string> unescaped(std::string_view value)
 std::optional<std::string> unixSocketName(std::string_view keys)
 {
     while (!keys.empty()) {
-        const std::size_t comma = keys.find(',');
-        const std::string_view pair = keys.substr(0, comma);
-        keys = comma == std::string_view::npos ? std::string_view() : keys.substr(comma + 1);
+        const std::string_view pair = takeField(keys, ',');
         const std::size_t equals = pair.find('=');
         if (equals == std::string_view::npos)
             continue;
@@ -139,9 +146,7 @@ BusProbe ProbeSessionBus(const std::string &addresses, std::chrono::milliseconds
     const Clock::time_point deadline = Clock::now() + bound;
     std::string_view rest = addresses;
     while (!rest.empty()) {
-        const std::size_t semicolon = rest.find(';');
-        const std::string_view address = rest.substr(0, semicolon);
-        rest = semicolon == std::string_view::npos ? std::string_view() : rest.substr(semicolon + 1);
+        const std::string_view address = takeField(rest, ';');
         const std::size_t colon = address.find(':');
         if (colon == std::string_view::npos)
             continue;
@@ -173,7 +178,7 @@ std::string UnixPathAddress(const std::string &path)
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
         const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
-            || std::strchr("-_/.\\*", c) != nullptr;
+            || std::strchr("-_/.*", c) != nullptr;
         if (plain && byte != 0) {
             address += c;
         } else {

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QList>
 #include <QScreen>
@@ -188,8 +190,10 @@ void keepToRuntimeFolder()
     if (isPrivateFolder(folder))
         return;
     const QByteArray &wayland = userSettings().waylandDisplay;
-    if (!folder.isEmpty() && !wayland.startsWith('/'))
-        qputenv("WAYLAND_DISPLAY", folder + '/' + (wayland.isEmpty() ? QByteArray("wayland-0") : wayland));
+    if (!folder.isEmpty() && !wayland.startsWith('/')) {
+        const QString socket = QFile::decodeName(folder + '/' + (wayland.isEmpty() ? QByteArray("wayland-0") : wayland));
+        qputenv("WAYLAND_DISPLAY", QFile::encodeName(QFileInfo(socket).absoluteFilePath()));
+    }
     qputenv("XDG_RUNTIME_DIR", "/dev/null/runtime");
     // Qt's folder in it would be /dev/null/runtime-USER.
     qputenv("TMPDIR", "/dev/null");

@@ -73,7 +73,7 @@ private:
 
 } // namespace
 
-class TestSessionBus : public QObject
+class TestSessionBus : public QObject // clazy:exclude=ctor-missing-parent-argument
 {
     Q_OBJECT
 

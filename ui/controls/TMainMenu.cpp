@@ -32,6 +32,8 @@ public:
         , owner_(menuShowing(action))
     {
     }
+    MenuItemAccessible(const MenuItemAccessible &) = delete;
+    MenuItemAccessible &operator=(const MenuItemAccessible &) = delete;
 
     bool isValid() const override { return action_ && owner_; }
     QObject *object() const override { return action_; }
