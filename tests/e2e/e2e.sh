@@ -204,6 +204,14 @@ if [ -n "$about" ]; then
     click_bar D
     shoot
     check "while it is open a click on bar D changes nothing" "808080" "$(bar_pixel D)"
+    # Nor do a click on Stay On Top and on the File menu, and a key that
+    # would move the choice of Common Pin.
+    click $(at $((8 + 8)) $((192 + 8)))
+    click $((cx + 15)) $((cy + menubar / 2))
+    xdotool key Down
+    sleep 0.4
+    ! net_state | grep -q _NET_WM_STATE_ABOVE && about_shown &&
+        pass "nor do a click on Stay On Top or on File, or a key" || fail "with the box open: $(net_state)"
     xdotool key Escape
     about_closed && pass "Escape closes it" || fail "Escape left it open"
 else
