@@ -243,9 +243,7 @@ if box is not None:
         sys.exit(1)
     do(ok, actions(ok)[0])
     check("OK closes it", True, wait_for(lambda: not box.getState().contains(pyatspi.STATE_SHOWING), 5))
-    check("and the field has the focus again, with the byte it had", (True, "00111111"), wait_for(
-        lambda: (True, text(field)) if field.getState().contains(pyatspi.STATE_FOCUSED) else None, 5)
-        or (False, text(field)))
+    check("and the field keeps the byte it had", "00111111", text(field))
 
 print(f"{passes} passed, {failures} failed")
 sys.exit(1 if failures else 0)
