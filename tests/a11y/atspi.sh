@@ -17,7 +17,7 @@ timeout 10 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus 
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/segmira.log" 2>&1 &
 pids+=($!)
-wait_for sh -c "xdotool search --onlyvisible --name '^Segmira\$' | grep -q ." ||
+wait_for window_shown Segmira ||
     { echo "FAIL: no window"; cat "$work/segmira.log"; exit 1; }
 
 timeout 120 /usr/bin/python3 "$(dirname "$0")/client.py"

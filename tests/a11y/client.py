@@ -53,7 +53,7 @@ def application():
 
 def named(app, name, role=None):
     for node in descendants(app):
-        if node.name == name and (role is None or node.getRoleName() == role):
+        if node.name == name and (role is None or node.getRole() == role):
             return node
     return None
 
@@ -123,7 +123,7 @@ app = wait_for(application)
 if app is None:
     print("FAIL: no application named Segmira on the accessibility bus")
     sys.exit(1)
-window = wait_for(lambda: named(app, "Segmira", "frame"))
+window = wait_for(lambda: named(app, "Segmira", pyatspi.ROLE_FRAME))
 check("the window found by its name", "Segmira", window.name if window else None)
 
 bars = {letter: named(app, f"Segment {letter}") for letter in "ABCDEFG"}
@@ -141,9 +141,10 @@ print("met: " + describe(bars["P"]))
 print("met: " + describe(field))
 print("met: " + describe(swapped))
 print("met: " + describe(anode))
-# Qt 6.4's bridge names every button "push button"; whether a bar is lit
-# is its checked state.
-check("a bar is a button", "push button", bars["A"].getRoleName())
+# A bar is a plain push button (at-spi2-core names that role "push button"
+# up to 2.50 and "button" since; the role is the same); whether it is lit is
+# its checked state.
+check("a bar is a button", pyatspi.ROLE_PUSH_BUTTON, bars["A"].getRole())
 check("a bar cannot take the focus", False, bars["A"].getState().contains(pyatspi.STATE_FOCUSABLE))
 
 do(bars["A"], "Press")
@@ -201,7 +202,7 @@ time.sleep(0.3)
 print(f"met: the field {'offers' if writable else 'offers no'} editable text")
 check("the read-only field keeps the port byte after attempts to write it", "00111111", text(field))
 
-about_item = named(app, "About", "menu item")
+about_item = named(app, "About", pyatspi.ROLE_MENU_ITEM)
 print("met: " + describe(about_item))
 started = time.monotonic()
 do(about_item, actions(about_item)[0])
@@ -209,7 +210,7 @@ took = time.monotonic() - started
 check("Help > About returns within a second", True, took < 1.0)
 print(f"met: Help > About answered in {took * 1000:.0f} ms")
 box = wait_for(lambda: next((node for node in descendants(app) if node.name == "About"
-                             and node.getRoleName() in ("dialog", "frame")
+                             and node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME)
                              and node.getState().contains(pyatspi.STATE_SHOWING)), None), 5)
 check("the About box shows", True, box is not None)
 if box is not None:

@@ -52,7 +52,7 @@ svg="$root/usr/share/icons/hicolor/scalable/apps/$id.svg"
 # The scalable icon is the 32-pixel picture itself: drawn at 32 x 32 it gives
 # the same pixels.
 if rsvg-convert "$svg" -o "$root/svg.png" 2>/dev/null &&
-    [ "$(compare -metric AE "$root/svg.png" "$source/app/icons/segmira-32.xpm" null: 2>&1)" = "0" ]; then
+    compare -metric AE "$root/svg.png" "$source/app/icons/segmira-32.xpm" null: >/dev/null 2>&1; then
     pass "the scalable icon is the pixel icon's picture"
 else
     fail "the scalable icon differs from the pixel icon"

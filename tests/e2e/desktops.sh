@@ -19,9 +19,8 @@ launch() { # launch [ENV...]: the program as the desktop starts it; sets $app
     app=$!
     pids+=($app)
 }
-main_shown() { [ -n "$(find_window Segmira)" ]; }
 wait_for_main() {
-    wait_for main_shown || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
+    wait_for window_shown Segmira || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
     window=$(find_window Segmira)
     read -r cx cy cw ch < <(geometry "$window")
 }
@@ -37,10 +36,10 @@ open_about() {
     xdotool mousemove --sync $((cx + 45)) $((cy + 10)) click 1
     sleep 0.5
     xdotool key Down Return
-    wait_for sh -c "xdotool search --onlyvisible --name '^About\$' | grep -q ."
+    wait_for window_shown About
     about=$(find_window About)
 }
-about_closed() { wait_for sh -c "! xdotool search --onlyvisible --name '^About\$' | grep -q ."; }
+about_closed() { wait_for eval '! window_shown About'; }
 # The colour of one pixel of a window, as RRGGBB: the compositor's windows are
 # not in a shot of the root window, so the window itself is read.
 window_pixel() { # window_pixel WINDOW X Y
@@ -114,12 +113,13 @@ plasma)
 wayland)
     start_gnome_session "$work" no-x11 || { echo "FAIL: no Wayland session"; exit 1; }
     # The client's side of the protocol: a toplevel named Segmira whose
-    # surface gets a picture once the compositor has configured it.
+    # surface gets a picture once the compositor has configured it. An
+    # object is written interface@id up to libwayland 1.22, interface#id since.
     launch WAYLAND_DEBUG=client
     shown() {
-        awk '/xdg_toplevel@[0-9]+\.set_title\("Segmira"\)/ {titled = 1}
-             titled && /xdg_surface@[0-9]+\.ack_configure/ {configured = 1}
-             configured && /wl_surface@[0-9]+\.attach\(wl_buffer@/ {found = 1}
+        awk '/xdg_toplevel[@#][0-9]+\.set_title\("Segmira"\)/ {titled = 1}
+             titled && /xdg_surface[@#][0-9]+\.ack_configure/ {configured = 1}
+             configured && /wl_surface[@#][0-9]+\.attach\(wl_buffer[@#]/ {found = 1}
              END {exit !found}' "$work/segmira.log"
     }
     wait_for shown && pass "on Wayland alone the window is shown" ||

@@ -21,7 +21,7 @@ measure() { # measure DPI
     "$program" >"$work/segmira.log" 2>&1 &
     app=$!
     pids+=($app)
-    wait_for sh -c "xdotool search --onlyvisible --name '^Segmira\$' | grep -q ." ||
+    wait_for window_shown Segmira ||
         { fail "$dpi dpi: no window: $(cat "$work/segmira.log")"; return 1; }
     window=$(find_window Segmira)
     read -r cx cy cw ch < <(geometry "$window")
@@ -57,7 +57,7 @@ for dpi in 96 120 144; do
     if [ "$dpi" = 96 ]; then
         base_cw=$cw base_ch=$ch base_menubar=$menubar
     else
-        same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+        same() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; } # the status: 0 when equal
         same "$work/digit-96.png" "$work/digit-$dpi.png" && pass "$dpi dpi: the digit's group as at 96 dpi" ||
             fail "$dpi dpi: the digit's group differs from 96 dpi"
         same "$work/data-96.png" "$work/data-$dpi.png" && pass "$dpi dpi: Data:, the field and the legend as at 96 dpi" ||

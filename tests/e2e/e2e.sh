@@ -18,8 +18,7 @@ start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
 app=$!
 pids+=($app)
 
-main_shown() { [ -n "$(find_window Segmira)" ]; }
-wait_for main_shown
+wait_for window_shown Segmira
 window=$(find_window Segmira)
 [ -n "$window" ] || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
 wait_for sh -c "xprop -id $window _NET_WM_STATE >/dev/null"
@@ -57,7 +56,9 @@ digit_picture() { # the digit's pixels, from the last shot, into FILE
     read -r x y < <(at 8 0)
     convert "$work/screen.png" -crop "113x185+$x+$y" +repage "$1"
 }
-same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+# compare's status says whether the pictures differ; what it prints varies
+# between ImageMagick's versions.
+same_picture() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; }
 
 bars_lit() { # the bars drawn red, as letters
     shoot
@@ -91,9 +92,8 @@ menu_item() { # menu_item MENU_X: open the menu at that place of the bar, take i
     xdotool key Down Return
     sleep 0.4
 }
-about_shown() { [ -n "$(find_window About)" ]; }
-open_about() { menu_item 45; wait_for about_shown; about=$(find_window About); }
-about_closed() { wait_for eval '! about_shown'; }
+open_about() { menu_item 45; wait_for window_shown About; about=$(find_window About); }
+about_closed() { wait_for eval '! window_shown About'; }
 
 # The menu bar's height, measured on the screen: bar A's gray fill starts one
 # pixel inside its bevel, 25 pixels below the top of the client.

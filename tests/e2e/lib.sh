@@ -26,9 +26,17 @@ finish() {
     [ "$failures" -eq 0 ]
 }
 
-find_window() { # find_window TITLE: the first visible client window with that name
-    timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+# find_window TITLE [CLASS]: the first visible window with that name whose
+# WM_CLASS class is CLASS (Segmira's own by default). The class keeps out
+# other clients' windows of the same name, such as the frames that mutter's
+# frame client (mutter-x11-frames) titles after the windows they surround.
+find_window() {
+    local id
+    for id in $(timeout 5 xdotool search --onlyvisible --class "^${2:-Segmira}\$" 2>/dev/null); do
+        [ "$(timeout 5 xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return; }
+    done
 }
+window_shown() { [ -n "$(find_window "$@")" ]; }
 geometry() { # geometry WINDOW: "X Y WIDTH HEIGHT" on the screen
     [ -n "$1" ] || return 1
     timeout 5 xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
