@@ -92,28 +92,35 @@ network=$(grep -E 'socket\(AF_INET6?,' "$work/trace" | head -3)
 # --- no session bus ----------------------------------------------------------
 
 # Started from a terminal with no desktop session (as over ssh -X): no bus
-# may be launched for the program, and none may outlive it.
+# may be launched for the program, and none may outlive it. What the program
+# starts inherits a mark in its environment, so that only the test's own
+# processes are counted, whatever else runs on the machine.
 mkdir -p "$work/no-bus/home" "$work/no-bus/runtime"
 chmod 700 "$work/no-bus/runtime"
-before=$(pgrep -d' ' -x 'dbus-launch|dbus-daemon' | tr ' ' '\n' | sort)
-start -u DBUS_SESSION_BUS_ADDRESS HOME="$work/no-bus/home" XDG_RUNTIME_DIR="$work/no-bus/runtime" "$program" &&
+mark=SEGMIRA_TEST_RUN=$$-$RANDOM
+marked() { # the processes that carry the mark, but $app itself, as PID,PID...
+    grep -lzx -- "$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 | grep -vx "$app" | paste -sd, -
+}
+# In the sanitizer build, Qt's leak with no bus (tests/lsan.supp) is known by
+# a frame that the fast unwinder cannot see past Qt's own code.
+start -u DBUS_SESSION_BUS_ADDRESS "$mark" HOME="$work/no-bus/home" XDG_RUNTIME_DIR="$work/no-bus/runtime" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:fast_unwind_on_malloc=0" "$program" &&
     pass "no session bus: the window opens" || fail "no session bus: no window: $(cat "$work/out.log")"
 click_at 60 52
+launched=$(marked)
+if ! grep -qzx -- "$mark" "/proc/$app/environ"; then
+    fail "no session bus: the program's environment cannot be read"
+elif [ -z "$launched" ]; then
+    pass "no session bus: none launched"
+else
+    fail "no session bus: launched $(ps -o pid=,args= -p "$launched")"
+fi
 quit
 status=$?
 [ "$status" -eq 0 ] && pass "no session bus: ends with status 0" || fail "no session bus: status $status"
-after=$(pgrep -d' ' -x 'dbus-launch|dbus-daemon' | tr ' ' '\n' | sort)
-# A bus launched for the program knows its display; the tests beside this
-# one start buses of their own, for displays of their own.
-on_this_display() {
-    local pid
-    while read -r pid; do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY" && echo "$pid"
-    done
-}
-started=$(comm -13 <(echo "$before") <(echo "$after") | grep . | on_this_display | paste -sd ' ')
-[ -z "$started" ] && pass "no session bus: none launched, none left running" ||
-    fail "no session bus: left running: $(ps -o pid=,args= -p "$started")"
+left=$(marked)
+[ -z "$left" ] && pass "no session bus: nothing left running" ||
+    fail "no session bus: left running: $(ps -o pid=,args= -p "$left")"
 left=$(cd "$work/no-bus" && find . -mindepth 2 | head -5)
 [ -z "$left" ] && pass "no session bus: HOME and the runtime folder stay empty" || fail "no session bus: left $left"
 [ -s "$work/out.log" ] && fail "no session bus: it said $(cat "$work/out.log")" || pass "no session bus: nothing said"
