@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QList>
 
 TForm2 *Form2 = nullptr;
 
@@ -26,7 +27,8 @@ TForm2::TForm2(QWidget *parent)
     new WorkAreaFit(this);
 
     installEventFilter(this);
-    for (QWidget *child : findChildren<QWidget *>())
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *child : children)
         child->installEventFilter(this);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);

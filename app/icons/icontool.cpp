@@ -17,6 +17,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -67,7 +68,7 @@ QByteArray icoImage(const QImage &image)
     const int maskRow = ((width + 31) / 32) * 4;
     out << quint32(40) << qint32(width) << qint32(height * 2) << quint16(1) << quint16(4) << quint32(0)
         << quint32((colourRow + maskRow) * height) << qint32(0) << qint32(0) << quint32(16) << quint32(0);
-    for (QRgb colour : colours)
+    for (QRgb colour : std::as_const(colours))
         out << quint8(qBlue(colour)) << quint8(qGreen(colour)) << quint8(qRed(colour)) << quint8(0);
     for (int y = height - 1; y >= 0; --y) {
         QByteArray row(colourRow, '\0');
@@ -105,7 +106,7 @@ bool writeIco(const QList<QImage> &images, const QString &path)
             << quint16(4) << quint32(bodies[i].size()) << offset;
         offset += quint32(bodies[i].size());
     }
-    for (const QByteArray &body : bodies)
+    for (const QByteArray &body : std::as_const(bodies))
         out.writeRawData(body.constData(), int(body.size()));
     return out.status() == QDataStream::Ok;
 }

@@ -50,7 +50,8 @@ struct Session
     // "invert" chooses the other common pin.
     void run(const QString &steps)
     {
-        for (const QString &step : steps.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList words = steps.split(u' ', Qt::SkipEmptyParts);
+        for (const QString &step : words) {
             if (step == u"swap")
                 swap();
             else if (step == u"invert")

@@ -9,11 +9,13 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QList>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QStyle>
 #include <QTimer>
 
@@ -290,7 +292,8 @@ void TestMainForm::menu()
     QCOMPARE(bar[0]->menu()->actions().constFirst()->text(), QStringLiteral("Exit"));
     QCOMPARE(bar[1]->menu()->actions().size(), 1);
     QCOMPARE(bar[1]->menu()->actions().constFirst()->text(), QStringLiteral("About"));
-    for (QAction *action : forms.form1->findChildren<QAction *>())
+    const QList<QAction *> actions = forms.form1->findChildren<QAction *>();
+    for (QAction *action : actions)
         QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
 }
 
@@ -769,7 +772,8 @@ void TestMainForm::radioItemsStandInTheirRows()
 
 void TestMainForm::aboutTextsFitTheirTwoLines()
 {
-    for (QLabel *label : Form2->findChildren<QLabel *>()) {
+    const QList<QLabel *> labels = Form2->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
         if (label->text().isEmpty())
             continue;
         label->ensurePolished();
@@ -780,7 +784,8 @@ void TestMainForm::aboutTextsFitTheirTwoLines()
     }
     // The site address and the mail address each keep to one line.
     const QString contact = Form2->findChild<QLabel *>(QStringLiteral("StaticText1"))->text();
-    for (const QString &part : contact.split(u' '))
+    const QStringList parts = contact.split(u' ');
+    for (const QString &part : parts)
         QVERIFY2(QFontMetrics(Form2->font()).horizontalAdvance(part) <= 169, qPrintable(part));
 }
 
@@ -897,7 +902,8 @@ void TestMainForm::aboutDialog()
     QCOMPARE(forms.child<QLabel>("Image2")->pixmap().size(), QSize(32, 32));
     QVERIFY(!(Form2->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(Form2->windowFlags() & Qt::WindowCloseButtonHint);
-    for (QWidget *widget : Form2->findChildren<QWidget *>())
+    const QList<QWidget *> widgets = Form2->findChildren<QWidget *>();
+    for (QWidget *widget : widgets)
         QCOMPARE(widget->focusPolicy() != Qt::NoFocus, widget == forms.child("Button1"));
 }
 
