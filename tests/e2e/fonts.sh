@@ -39,7 +39,7 @@ shoot_windows() { # shoot_windows NAME [ENV...]
     env "$@" "$program" >"$work/$name.log" 2>&1 &
     app=$!
     pids+=($app)
-    wait_for sh -c "xdotool search --onlyvisible --name '^Segmira\$' | grep -q ." ||
+    wait_for window_shown Segmira ||
         { fail "$name: no window: $(cat "$work/$name.log")"; return 1; }
     window=$(find_window Segmira)
     read -r _ _ _ ch < <(geometry "$window")
@@ -48,7 +48,7 @@ shoot_windows() { # shoot_windows NAME [ENV...]
         convert $work/$name-main.png -format '%[hex:u.p{42,$((ch - 215 + 26))}]' info: | grep -q 808080" ||
         { fail "$name: the window was not painted"; return 1; }
     xdotool key F10 Right Return Return
-    wait_for sh -c "xdotool search --onlyvisible --name '^About\$' | grep -q ." ||
+    wait_for window_shown About ||
         { fail "$name: F10, Right, Enter, Enter opened no About box"; return 1; }
     about=$(find_window About)
     sleep 0.5
@@ -57,7 +57,7 @@ shoot_windows() { # shoot_windows NAME [ENV...]
     wait "$app" 2>/dev/null
     return 0
 }
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+same() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; } # the status: 0 when equal
 
 shoot_windows system || { finish; exit 1; }
 for setup in dejavu none; do

@@ -16,7 +16,7 @@ launch() { # sets $app and $window
     "$program" >"$work/segmira.log" 2>&1 &
     app=$!
     pids+=($app)
-    wait_for sh -c "xdotool search --onlyvisible --name '^Segmira\$' | grep -q ." ||
+    wait_for window_shown Segmira ||
         { echo "FAIL: no window: $(cat "$work/segmira.log")"; exit 1; }
     window=$(find_window Segmira)
     wait_for sh -c "xdotool getwindowfocus | grep -qx $window" || { echo "FAIL: the window has no focus"; exit 1; }

@@ -14,7 +14,7 @@ XVFB_SCREEN=500x350x24 start_x_session "$work" || { echo "FAIL: no X session"; e
 
 "$program" >"$work/segmira.log" 2>&1 &
 pids+=($!)
-wait_for sh -c "xdotool search --onlyvisible --name '^Segmira\$' | grep -q ." ||
+wait_for window_shown Segmira ||
     { echo "FAIL: no window: $(cat "$work/segmira.log")"; exit 1; }
 window=$(find_window Segmira)
 
@@ -49,7 +49,7 @@ property "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE &&
     pass "Stay On Top is within reach and takes a click" || fail "Stay On Top did not take a click"
 
 xdotool key F10 Right Return Return
-if wait_for sh -c "xdotool search --onlyvisible --name '^About\$' | grep -q ."; then
+if wait_for window_shown About; then
     about=$(find_window About)
     read -r ax ay aw ah < <(settled "$about")
     check "the About box's frame ends at the screen's right edge" 500 $((ax + aw))
