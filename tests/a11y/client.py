@@ -141,9 +141,9 @@ print("met: " + describe(bars["P"]))
 print("met: " + describe(field))
 print("met: " + describe(swapped))
 print("met: " + describe(anode))
-# A bar is a plain push button (at-spi2-core names that role "push button"
-# up to 2.50 and "button" since; the role is the same); whether it is lit is
-# its checked state.
+# A bar is a plain push button (at-spi2-core 2.46 names that role "push
+# button", 2.56 "button": the role is the same); whether it is lit is its
+# checked state.
 check("a bar is a button", pyatspi.ROLE_PUSH_BUTTON, bars["A"].getRole())
 check("a bar cannot take the focus", False, bars["A"].getState().contains(pyatspi.STATE_FOCUSABLE))
 
