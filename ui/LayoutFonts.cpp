@@ -5,8 +5,10 @@
 #include <QDynamicPropertyChangeEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QList>
 #include <QMenu>
 #include <QResource>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -20,7 +22,8 @@ void registerCarriedFaces()
 {
     static const bool registered = [] {
         const QDir faces(QStringLiteral(":/fonts"));
-        for (const QString &name : faces.entryList(QDir::Files))
+        const QStringList names = faces.entryList(QDir::Files);
+        for (const QString &name : names)
             QFontDatabase::addApplicationFontFromData(QResource(faces.filePath(name)).uncompressedData());
         return true;
     }();
@@ -43,7 +46,8 @@ LayoutFonts::~LayoutFonts()
     QCoreApplication::instance()->removeEventFilter(this);
     // A menu is a window of its own, which takes the application's font
     // rather than the one it is a part of.
-    for (QMenu *menu : window_->findChildren<QMenu *>())
+    const QList<QMenu *> menus = window_->findChildren<QMenu *>();
+    for (QMenu *menu : menus)
         menu->setFont(window_->font());
 }
 
