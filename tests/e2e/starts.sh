@@ -215,7 +215,7 @@ for setting in unset empty missing relative others open; do
     # The strace is ended with the program; the window goes with it.
     kill -KILL -- "-$app" 2>/dev/null
     wait "$app" 2>/dev/null
-    wait_for sh -c "[ -z \"\$(xdotool search --onlyvisible --name '^Segmira\$')\" ]"
+    wait_for eval '! window_shown Segmira'
 done
 check "the open runtime folder keeps its mode" 755 "$(stat -c %a "$work/open-runtime")"
 left=$(ls -d "$work/missing-runtime" "$work/cwd/relative-runtime" "$work/tmp"/* 2>/dev/null)
