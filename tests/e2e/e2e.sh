@@ -210,7 +210,7 @@ if [ -n "$about" ]; then
     click $((cx + 15)) $((cy + menubar / 2))
     xdotool key Down
     sleep 0.4
-    ! net_state | grep -q _NET_WM_STATE_ABOVE && about_shown &&
+    ! net_state | grep -q _NET_WM_STATE_ABOVE && window_shown About &&
         pass "nor do a click on Stay On Top or on File, or a key" || fail "with the box open: $(net_state)"
     xdotool key Escape
     about_closed && pass "Escape closes it" || fail "Escape left it open"
