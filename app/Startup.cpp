@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AboutForm.h"
+#include "LayoutFonts.h"
 #include "MainForm.h"
 #include "SessionBus.h"
 #include "StartMessages.h"
@@ -133,6 +134,7 @@ int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
 {
     HoldStartMessages();
     prepareStart();
+    UseCarriedFacesAlone();
 
     // The program takes no arguments, Qt's own options included.
     int ownArgc = argc > 0 ? 1 : 0;

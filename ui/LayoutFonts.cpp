@@ -12,6 +12,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#ifdef SEGMIRA_OWN_FONT_CONFIGURATION
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace {
 
 // The faces the program carries, none where it uses the system's copy. They
@@ -69,4 +73,18 @@ bool LayoutFonts::eventFilter(QObject *watched, QEvent *event)
     }
     widget->setFont(font);
     return false;
+}
+
+void UseCarriedFacesAlone()
+{
+#ifdef SEGMIRA_OWN_FONT_CONFIGURATION
+    if (!qEnvironmentVariableIsEmpty("FONTCONFIG_FILE") || !qEnvironmentVariableIsEmpty("FONTCONFIG_PATH"))
+        return;
+    // The current configuration holds its own reference, which Qt's font
+    // database drops when it ends.
+    if (FcConfig *config = FcConfigCreate()) {
+        FcConfigSetCurrent(config);
+        FcConfigDestroy(config);
+    }
+#endif
 }

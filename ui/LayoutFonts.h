@@ -34,3 +34,12 @@ public:
 private:
     QWidget *window_;
 };
+
+// Where the program carries its face and Qt finds fonts through fontconfig,
+// gives Qt a font configuration of the program's own, empty but for the
+// carried faces, which the first window adds: no system font configuration
+// is read or matched at start-up. The desktop's rendering choices still
+// reach the text through the X resources and XSETTINGS, as before. A user's
+// FONTCONFIG_FILE or FONTCONFIG_PATH wins. To be called before the
+// application object exists.
+void UseCarriedFacesAlone();

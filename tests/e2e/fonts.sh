@@ -1,8 +1,10 @@
 #!/bin/bash
 # The windows' pixels do not hang on the fonts a machine has: with a font
-# set-up that sees only DejaVu, and with one that sees no fonts at all, the
-# main window and the About box are the same, pixel for pixel, as with the
-# machine's own fonts.
+# set-up that sees only DejaVu, with one that sees no fonts at all, and with
+# the system's own, chosen through FONTCONFIG_FILE, the main window and the
+# About box are the same, pixel for pixel, as with the configuration the
+# program makes for itself. The desktop's rendering choices, given as X
+# resources, still reach the text.
 #
 #   fonts.sh PROGRAM
 set -u
@@ -59,14 +61,42 @@ shoot_windows() { # shoot_windows NAME [ENV...]
 }
 same() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; } # the status: 0 when equal
 
-shoot_windows system || { finish; exit 1; }
-for setup in dejavu none; do
+shoot_windows own || { finish; exit 1; }
+[ -e /etc/fonts/fonts.conf ] || { echo "FAIL: the system has no fontconfig configuration"; exit 1; }
+cp /etc/fonts/fonts.conf "$work/system.conf"
+for setup in system dejavu none; do
     shoot_windows "$setup" FONTCONFIG_FILE="$work/$setup.conf" || continue
     for part in main about; do
-        same "$work/system-$part.png" "$work/$setup-$part.png" &&
-            pass "$setup: the $part window as with the system's fonts" ||
-            fail "$setup: the $part window differs from the one with the system's fonts"
+        same "$work/own-$part.png" "$work/$setup-$part.png" &&
+            pass "$setup: the $part window as with the program's own font configuration" ||
+            fail "$setup: the $part window differs from the one with the program's own font configuration"
     done
 done
+
+# The caption "Stay On Top", text alone on the window's gray: its number of
+# colours, and whether any pixel is coloured rather than gray.
+caption_colours() { convert "$work/$1-main.png" -gravity SouthWest -crop 80x16+24+10 +repage -format '%k' info:; }
+caption_tinted() {
+    [ "$(convert "$work/$1-main.png" -gravity SouthWest -crop 80x16+24+10 +repage \
+        -fx 'abs(r-g)+abs(g-b)' -format '%[fx:maxima > 0]' info:)" = 1 ]
+}
+# A desktop that hands Qt its X resources for text (Xfce, GNOME) sets them on
+# this session's display for one start each.
+with_resource() { # with_resource NAME RESOURCE: shoots NAME with RESOURCE set
+    echo "$2" | xrdb -nocpp -merge
+    shoot_windows "$1" XDG_CURRENT_DESKTOP=XFCE
+    xrdb -nocpp -remove
+}
+with_resource desktop 'Xft.rgba: none'
+with_resource subpixel 'Xft.rgba: rgb'
+with_resource bilevel 'Xft.antialias: 0'
+same "$work/own-main.png" "$work/desktop-main.png" && pass "no subpixel order: the window as without resources" ||
+    fail "Xft.rgba none changes the window"
+caption_tinted own && fail "the caption is tinted without a subpixel order" ||
+    pass "the caption is gray without a subpixel order"
+caption_tinted subpixel && pass "Xft.rgba rgb: the caption is drawn by subpixels" ||
+    fail "Xft.rgba rgb: the caption is still gray"
+[ "$(caption_colours own)" -gt 2 ] && pass "the caption is antialiased" || fail "the caption is not antialiased"
+check "Xft.antialias 0: the caption in two colours" 2 "$(caption_colours bilevel)"
 
 finish
