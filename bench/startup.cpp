@@ -1,8 +1,8 @@
-// Start-up and peak memory of the program against a bare Qt window: runs
-// the two alternately, A B A B, and prints one Markdown row and one JSON
-// line for each measure.
+// Start-up and peak memory of the program against a bare Qt window, or
+// against the same windows in stock Qt widgets: runs the two alternately,
+// A B A B, and prints one Markdown row and one JSON line for each measure.
 //
-//   bench_startup FIRST_FRAME_PROGRAM PAIRS LABEL
+//   bench_startup FIRST_FRAME_PROGRAM PAIRS LABEL [baseline|stock]
 
 #include <algorithm>
 #include <cstdio>
@@ -79,7 +79,7 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void report(const char *label, const char *measure, const char *unit, const std::vector<double> &program,
+void report(const char *label, const char *against, const char *measure, const char *unit, const std::vector<double> &program,
             const std::vector<double> &baseline, const std::vector<double> &ratios)
 {
     const auto [programMin, programMax] = std::minmax_element(program.begin(), program.end());
@@ -87,32 +87,33 @@ void report(const char *label, const char *measure, const char *unit, const std:
     std::printf("| %s, %s | %.2f %s (%.2f–%.2f) | %.2f %s (%.2f–%.2f) | %.3f |\n", measure, label, median(program),
                 unit, *programMin, *programMax, median(baseline), unit, *baseMin, *baseMax, median(ratios));
     std::fprintf(stderr,
-                 "{\"measure\": \"%s\", \"platform\": \"%s\", \"unit\": \"%s\", \"segmira\": %.3f, "
-                 "\"baseline\": %.3f, \"ratio\": %.4f, \"pairs\": %zu}\n",
-                 measure, label, unit, median(program), median(baseline), median(ratios), program.size());
+                 "{\"measure\": \"%s\", \"platform\": \"%s\", \"against\": \"%s\", \"unit\": \"%s\", "
+                 "\"segmira\": %.3f, \"baseline\": %.3f, \"ratio\": %.4f, \"pairs\": %zu}\n",
+                 measure, label, against, unit, median(program), median(baseline), median(ratios), program.size());
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_startup FIRST_FRAME_PROGRAM PAIRS LABEL\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: bench_startup FIRST_FRAME_PROGRAM PAIRS LABEL [baseline|stock]\n");
         return 2;
     }
     const char *program = argv[1];
     const int pairs = std::atoi(argv[2]);
     const char *label = argv[3];
+    const char *against = argc == 5 ? argv[4] : "baseline";
 
     Run warmUp;
-    if (!runOnce(program, "segmira", warmUp) || !runOnce(program, "baseline", warmUp)) {
+    if (!runOnce(program, "segmira", warmUp) || !runOnce(program, against, warmUp)) {
         std::fprintf(stderr, "bench_startup: %s did not show a frame\n", program);
         return 1;
     }
     std::vector<double> time, baseTime, timeRatio, memory, baseMemory, memoryRatio, dirty, baseDirty, dirtyRatio;
     for (int i = 0; i < pairs; ++i) {
         Run a, b;
-        if (!runOnce(program, "segmira", a) || !runOnce(program, "baseline", b)) {
+        if (!runOnce(program, "segmira", a) || !runOnce(program, against, b)) {
             std::fprintf(stderr, "bench_startup: a run failed\n");
             return 1;
         }
@@ -126,8 +127,8 @@ int main(int argc, char *argv[])
         baseDirty.push_back(b.privateDirtyMiB);
         dirtyRatio.push_back(a.privateDirtyMiB / b.privateDirtyMiB);
     }
-    report(label, "start-up to first frame", "ms", time, baseTime, timeRatio);
-    report(label, "peak memory", "MiB", memory, baseMemory, memoryRatio);
-    report(label, "private dirty memory at first frame", "MiB", dirty, baseDirty, dirtyRatio);
+    report(label, against, "start-up to first frame", "ms", time, baseTime, timeRatio);
+    report(label, against, "peak memory", "MiB", memory, baseMemory, memoryRatio);
+    report(label, against, "private dirty memory at first frame", "MiB", dirty, baseDirty, dirtyRatio);
     return 0;
 }
