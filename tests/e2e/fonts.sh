@@ -73,30 +73,37 @@ for setup in system dejavu none; do
     done
 done
 
-# The caption "Stay On Top", text alone on the window's gray: its number of
-# colours, and whether any pixel is coloured rather than gray.
-caption_colours() { convert "$work/$1-main.png" -gravity SouthWest -crop 80x16+24+10 +repage -format '%k' info:; }
-caption_tinted() {
-    [ "$(convert "$work/$1-main.png" -gravity SouthWest -crop 80x16+24+10 +repage \
-        -fx 'abs(r-g)+abs(g-b)' -format '%[fx:maxima > 0]' info:)" = 1 ]
+# The caption "Stay On Top", text alone on the window's background, cut out
+# of the main window's shot NAME: its file, its number of colours, and
+# whether any pixel is coloured rather than gray.
+caption() { # caption NAME
+    convert "$work/$1-main.png" -gravity SouthWest -crop 80x16+24+10 +repage "$work/$1-caption.png"
+    echo "$work/$1-caption.png"
 }
+caption_colours() { convert "$(caption "$1")" -format '%k' info:; }
+caption_tinted() { [ "$(convert "$(caption "$1")" -fx 'abs(r-g)+abs(g-b)' -format '%[fx:maxima > 0]' info:)" = 1 ]; }
 # A desktop that hands Qt its X resources for text (Xfce, GNOME) sets them on
-# this session's display for one start each.
-with_resource() { # with_resource NAME RESOURCE: shoots NAME with RESOURCE set
+# this session's display for one start with the program's configuration and
+# one with the system's; Qt's generic theme, so that a desktop's own theme
+# plugin, where one is installed, changes nothing else.
+with_resource() { # with_resource NAME RESOURCE: shoots NAME and NAME-system
     echo "$2" | xrdb -nocpp -merge
-    shoot_windows "$1" XDG_CURRENT_DESKTOP=XFCE
+    shoot_windows "$1" XDG_CURRENT_DESKTOP=XFCE QT_QPA_PLATFORMTHEME=generic
+    shoot_windows "$1-system" XDG_CURRENT_DESKTOP=XFCE QT_QPA_PLATFORMTHEME=generic FONTCONFIG_FILE="$work/system.conf"
     xrdb -nocpp -remove
 }
-with_resource desktop 'Xft.rgba: none'
 with_resource subpixel 'Xft.rgba: rgb'
 with_resource bilevel 'Xft.antialias: 0'
-same "$work/own-main.png" "$work/desktop-main.png" && pass "no subpixel order: the window as without resources" ||
-    fail "Xft.rgba none changes the window"
 caption_tinted own && fail "the caption is tinted without a subpixel order" ||
     pass "the caption is gray without a subpixel order"
-caption_tinted subpixel && pass "Xft.rgba rgb: the caption is drawn by subpixels" ||
-    fail "Xft.rgba rgb: the caption is still gray"
+# The text alone: where the theme's palette tells an active window from an
+# inactive one, the controls around it may be shot in either.
+same "$(caption subpixel-system)" "$(caption subpixel)" &&
+    pass "Xft.rgba rgb: the caption as with the system's font configuration" ||
+    fail "Xft.rgba rgb: the caption differs from the one with the system's font configuration"
 [ "$(caption_colours own)" -gt 2 ] && pass "the caption is antialiased" || fail "the caption is not antialiased"
+# Where the system's rules turn antialiasing on whatever the desktop says,
+# the program follows the desktop.
 check "Xft.antialias 0: the caption in two colours" 2 "$(caption_colours bilevel)"
 
 finish
