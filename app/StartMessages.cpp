@@ -41,7 +41,8 @@ void writeMessages()
 QStringList platformsTried()
 {
     QStringList names;
-    for (const QString &entry : QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")).split(u';', Qt::SkipEmptyParts))
+    const QStringList entries = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")).split(u';', Qt::SkipEmptyParts);
+    for (const QString &entry : entries)
         names << entry.section(u':', 0, 0).toLower();
     return names;
 }
@@ -53,7 +54,7 @@ QStringList platformsAvailable(const QString &fatal)
     const qsizetype start = fatal.indexOf(intro);
     if (start < 0)
         return {};
-    return fatal.mid(start + intro.size()).section(u'.', 0, 0).split(QLatin1String(", "), Qt::SkipEmptyParts);
+    return fatal.mid(start + intro.size()).section(u'.', 0, 0).split(QStringLiteral(", "), Qt::SkipEmptyParts);
 }
 
 QString waylandFailure()

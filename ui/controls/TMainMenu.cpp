@@ -7,6 +7,7 @@
 #include <QAccessibleInterface>
 #include <QAction>
 #include <QKeySequence>
+#include <QList>
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
@@ -17,7 +18,8 @@ namespace {
 // The menu or menu bar that shows an action.
 QWidget *menuShowing(const QAction *action)
 {
-    for (QObject *object : action->associatedObjects()) {
+    const QList<QObject *> objects = action->associatedObjects();
+    for (QObject *object : objects) {
         if (qobject_cast<QMenu *>(object) || qobject_cast<QMenuBar *>(object))
             return static_cast<QWidget *>(object);
     }
