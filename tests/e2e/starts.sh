@@ -133,9 +133,11 @@ quit_cleanly() { # quit_cleanly DESCRIPTION
     local status left
     quit
     status=$?
-    left=$(pgrep -g "$app" | head -3)
+    # A sanitizer build's symbolizer may still be on its way out.
+    wait_for sh -c "! pgrep -g $app"
+    left=$(pgrep -g "$app" | paste -sd, -)
     [ "$status" -eq 0 ] && [ -z "$left" ] && pass "$1: it ends with status 0 and leaves nothing running" ||
-        fail "$1: status $status, left running: $left"
+        fail "$1: status $status, left running: ${left:+$(ps -o pid=,args= -p "$left")}"
 }
 # The program starts without a bus at the given address that never answers:
 # its window within the bound of a second and the normal start-up, one line
