@@ -7,8 +7,13 @@ work=$(mktemp -d)
 pids=()
 # The clean-up never changes the status the test or script ends with.
 cleanup() {
-    local status=$?
+    local status=$? mount
     end_session || :
+    # A desktop portal that the session's bus started can leave its file
+    # system mounted in the runtime folder once it has been ended.
+    while read -r _ mount _; do
+        case $mount in "$work"/*) umount -l "$mount" 2>/dev/null || fusermount3 -uz "$mount" 2>/dev/null || :;; esac
+    done </proc/mounts
     rm -rf "$work"
     exit "$status"
 }
