@@ -10,10 +10,7 @@ build=$1
 source=$2
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-failures=0
-passes=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; passes=$((passes + 1)); }
+. "$(dirname "$0")/../tally.sh"
 
 DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install"
 
@@ -84,5 +81,4 @@ else
     fail "cpack -G DEB"
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish
