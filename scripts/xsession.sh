@@ -1,7 +1,10 @@
-# Sourced by bash scripts that need a desktop session of their own. Every
-# process started here runs in a process group of its own, whose id goes into
-# the caller's array `pids`; end_session ends them all by those ids, within
-# a few seconds, whatever state they are in.
+# Sourced by the bash scripts and tests that need a desktop session of their
+# own: a working folder ($work) that goes with the script, the sessions, and
+# the program's windows as the X server shows them. Every process started
+# here runs in a process group of its own, whose id goes into the array
+# `pids`; end_session ends them all by those ids, within a few seconds,
+# whatever state they are in, and so does the script's end. Every wait is
+# bounded: wait_for's fifteen seconds, or `wait_seconds` where it is set.
 #
 #   start_x_session WORK [openbox|xfwm4]   (XVFB_SCREEN sets the screen, 1024x768x24)
 #       Xvfb on a free display, a session bus, then the window manager once
@@ -18,6 +21,19 @@
 #   end_session
 #       ends everything in `pids`; succeeds whatever state they were in, so
 #       that a caller under `set -e` keeps its own status.
+#   start_app COMMAND...
+#       COMMAND in the background, with the caller's redirections; sets $app.
+#   ended
+#       waits for $app to end and gives its status; ends it and gives 124
+#       when it does not.
+#   wait_for_window TITLE [CLASS]      (CLASS: WM_CLASS's class, Segmira)
+#       the id of that visible window once it is shown; wait_for_no_window
+#       waits for none to be left.
+#   geometry WINDOW
+#       "X Y WIDTH HEIGHT" on the screen; nothing once the window is gone.
+#   menubar_height WINDOW [SCALE]
+#       waits for Segmira's main window to paint its layout and measures its
+#       menu bar in the window's own pixels (SCALE 2 on a doubled screen).
 
 # Each background job its own process group, so that a test ends a program
 # together with whatever that program started. A test that is stopped ends
@@ -25,15 +41,84 @@
 set -m
 trap 'exit 143' TERM INT HUP
 
-# Waits up to fifteen seconds (a sanitizer build starts slowly) for a command
-# to succeed.
+work=$(mktemp -d)
+pids=()
+# The clean-up never changes the status the test or script ends with.
+cleanup() {
+    local status=$? mount
+    end_session || :
+    # A desktop portal that the session's bus started can leave its file
+    # system mounted in the runtime folder once it has been ended.
+    while read -r _ mount _; do
+        case $mount in "$work"/*) umount -l "$mount" 2>/dev/null || fusermount3 -uz "$mount" 2>/dev/null || :;; esac
+    done </proc/mounts
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+
+# Waits up to fifteen seconds (a sanitizer build starts slowly), or
+# wait_seconds, for a command to succeed.
 wait_for() {
     local _
-    for _ in $(seq 150); do
+    for _ in $(seq $((${wait_seconds:-15} * 10))); do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
     return 1
+}
+
+start_app() {
+    "$@" &
+    app=$!
+    pids+=("$app")
+}
+gone() { ! kill -0 "$1" 2>/dev/null; }
+ended() {
+    if wait_for gone "$app"; then
+        wait "$app"
+        return
+    fi
+    kill -KILL -- "-$app" 2>/dev/null
+    wait "$app" 2>/dev/null
+    return 124
+}
+
+# The first visible window of that name whose WM_CLASS class is CLASS. The
+# class keeps out other clients' windows of the same name, such as the frames
+# that mutter's frame client (mutter-x11-frames) titles after the windows they
+# surround.
+find_window() { # find_window TITLE [CLASS]
+    local id
+    for id in $(timeout 5 xdotool search --onlyvisible --class "^${2:-Segmira}\$" 2>/dev/null); do
+        [ "$(timeout 5 xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return; }
+    done
+    return 1
+}
+wait_for_window() { wait_for find_window "$@" && find_window "$@"; }
+no_window() { ! find_window "$@"; }
+wait_for_no_window() { wait_for no_window "$@"; }
+
+geometry() {
+    [ -n "$1" ] || return 1
+    timeout 5 xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {if (w) print x, y, w, h}'
+}
+
+# Bar A's gray fill starts one pixel inside its bevel, 25 layout pixels below
+# the menu bar, and runs on for eight rows and more, which no antialiased
+# text does; column 85 crosses it clear of the menus' names and the captions.
+# The window itself is shot: a compositor's windows are not in a shot of the
+# root window.
+bar_a_fill_row() { # bar_a_fill_row WINDOW SCALE
+    timeout 5 import -window "$1" "$work/menubar.png" 2>/dev/null &&
+        convert "$work/menubar.png" -crop "1x$((150 * $2))+$((85 * $2))+0" +repage txt:- |
+        awk -F'[,:]' '/#808080/ {if (!run++) first = $2; if (run == 8 && !found++) print first; next} {run = 0}' | grep .
+}
+menubar_height() {
+    local scale=${2:-1} row
+    wait_for bar_a_fill_row "$1" "$scale" && row=$(bar_a_fill_row "$1" "$scale") || return 1
+    echo $((row - 25 * scale))
 }
 
 end_session() {

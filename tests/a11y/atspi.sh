@@ -15,10 +15,8 @@ export GSETTINGS_BACKEND=memory
 timeout 10 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
     --method org.a11y.Bus.GetAddress >/dev/null || { echo "FAIL: no accessibility bus"; exit 1; }
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/segmira.log" 2>&1 &
-pids+=($!)
-wait_for window_shown Segmira ||
-    { echo "FAIL: no window"; cat "$work/segmira.log"; exit 1; }
+start_app env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/segmira.log" 2>&1
+wait_for_window Segmira >/dev/null || { echo "FAIL: no window"; cat "$work/segmira.log"; exit 1; }
 
 timeout 120 /usr/bin/python3 "$(dirname "$0")/client.py"
 status=$?

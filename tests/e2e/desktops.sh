@@ -15,17 +15,15 @@ desktop=$2
 source "$(dirname "$0")/lib.sh"
 
 launch() { # launch [ENV...]: the program as the desktop starts it; sets $app
-    env -u QT_QPA_PLATFORM "$@" "$program" >"$work/segmira.log" 2>&1 &
-    app=$!
-    pids+=($app)
+    start_app env -u QT_QPA_PLATFORM "$@" "$program" >"$work/segmira.log" 2>&1
 }
 wait_for_main() {
-    wait_for window_shown Segmira || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
-    window=$(find_window Segmira)
-    read -r cx cy cw ch < <(geometry "$window")
+    window=$(wait_for_window Segmira) || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
+    read -r cx cy cw _ < <(geometry "$window")
+    menubar=$(menubar_height "$window") || { echo "FAIL: the main window was not painted"; exit 1; }
 }
 # A point of the window's client area, below its menu bar, on the screen.
-client_at() { echo $((cx + $1)) $((cy + ch - 215 + $2)); }
+client_at() { echo $((cx + $1)) $((cy + menubar + $2)); }
 click() { # click X Y
     xdotool mousemove --sync "$1" "$2" click 1
     xdotool mousemove --sync 5 5
@@ -33,21 +31,18 @@ click() { # click X Y
 }
 # Help > About, from the menu bar; sets $about.
 open_about() {
-    xdotool mousemove --sync $((cx + 45)) $((cy + 10)) click 1
+    xdotool mousemove --sync $((cx + 45)) $((cy + menubar / 2)) click 1
     sleep 0.5
     xdotool key Down Return
-    wait_for window_shown About
-    about=$(find_window About)
+    about=$(wait_for_window About)
 }
-about_closed() { wait_for eval '! window_shown About'; }
+about_closed() { wait_for_no_window About; }
 # The colour of one pixel of a window, as RRGGBB: the compositor's windows are
 # not in a shot of the root window, so the window itself is read.
 window_pixel() { # window_pixel WINDOW X Y
-    import -window "$1" "$work/window.png" &&
-        convert "$work/window.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6
+    import -window "$1" "$work/window.png" && colour_at "$work/window.png" "$2" "$3"
 }
-bar_a_pixel() { window_pixel "$window" 42 $((ch - 215 + 26)); }
-net_state() { property "$window" _NET_WM_STATE; }
+bar_a_pixel() { window_pixel "$window" 42 $((menubar + 26)); }
 
 # KWin offers to minimise any dialog with the window it belongs to, whatever
 # the dialog asks; elsewhere the About box must not minimise.
@@ -65,7 +60,7 @@ window_settings() { # the checks every desktop that obeys the hints must pass
             "$(printf 'WM_TRANSIENT_FOR(WINDOW): window id # 0x%x' "$window")" "$(property "$about" WM_TRANSIENT_FOR)"
         click $(client_at 48 160) # bar D, below the box
         check "while About is open a click on bar D changes nothing" "808080" \
-            "$(window_pixel "$window" 42 $((ch - 215 + 154)))"
+            "$(window_pixel "$window" 42 $((menubar + 154)))"
         xdotool key Escape
         about_closed && pass "Escape closes the About box" || fail "Escape left the About box open"
     else
@@ -88,12 +83,10 @@ gnome)
     window_settings
 
     click $(client_at $((8 + 8)) $((192 + 8))) # Stay On Top
-    wait_for sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" &&
-        pass "Stay On Top sets _NET_WM_STATE_ABOVE" || fail "no _NET_WM_STATE_ABOVE: $(net_state)"
+    check_above "Stay On Top sets _NET_WM_STATE_ABOVE" "$window" yes
     check "the window keeps its place on top" "360 138" "$(frame_place "$window")"
     click $(client_at $((8 + 8)) $((192 + 8)))
-    wait_for sh -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" &&
-        pass "clearing it clears _NET_WM_STATE_ABOVE" || fail "still above: $(net_state)"
+    check_above "clearing it clears _NET_WM_STATE_ABOVE" "$window" no
 
     check "bar A starts gray" "808080" "$(bar_a_pixel)"
     click $(client_at 56 32)

@@ -15,26 +15,15 @@ XVFB_SCREEN=1600x1200x24 start_x_session "$work" || { echo "FAIL: no X session";
 # Starts the program at a setting and measures it: sets scale, window, cx, cy,
 # cw, ch (the X window: menu bar and client), menubar and place.
 measure() { # measure DPI
-    local dpi=$1 _
+    local dpi=$1
     scale=$((dpi >= 192 ? 2 : 1))
     echo "Xft.dpi: $dpi" | xrdb -merge
-    "$program" >"$work/segmira.log" 2>&1 &
-    app=$!
-    pids+=($app)
-    wait_for window_shown Segmira ||
-        { fail "$dpi dpi: no window: $(cat "$work/segmira.log")"; return 1; }
-    window=$(find_window Segmira)
+    start_app "$program" >"$work/segmira.log" 2>&1
+    window=$(wait_for_window Segmira) || { fail "$dpi dpi: no window: $(cat "$work/segmira.log")"; return 1; }
     read -r cx cy cw ch < <(geometry "$window")
-    # Bar A's gray fill starts one bevel inside it, 25 units below the
-    # client's top.
-    wait_for bar_a_row || { fail "$dpi dpi: the window was not painted"; return 1; }
-    menubar=$(($(bar_a_row) - 25 * scale))
+    menubar=$(menubar_height "$window" "$scale") || { fail "$dpi dpi: the window was not painted"; return 1; }
     place=$(frame_place "$window")
-}
-bar_a_row() {
-    import -window root "$work/screen.png" &&
-        convert "$work/screen.png" -crop "1x400+$((cx + 42 * scale))+$cy" +repage txt:- |
-        awk -F'[,:]' '/#808080/ {print $2; exit}' | grep .
+    import -window root "$work/screen.png"
 }
 crop() { # crop X Y W H FILE: a part of the client, in layout units, from the last shot
     convert "$work/screen.png" -crop "$(($3 * scale))x$(($4 * scale))+$((cx + $1 * scale))+$((cy + menubar + $2 * scale))" \
@@ -42,9 +31,7 @@ crop() { # crop X Y W H FILE: a part of the client, in layout units, from the la
 }
 stop() {
     kill -TERM -- "-$app" 2>/dev/null
-    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL -- "-$app" 2>/dev/null
-    wait "$app" 2>/dev/null
+    ended
 }
 
 for dpi in 96 120 144; do
@@ -57,10 +44,9 @@ for dpi in 96 120 144; do
     if [ "$dpi" = 96 ]; then
         base_cw=$cw base_ch=$ch base_menubar=$menubar
     else
-        same() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; } # the status: 0 when equal
-        same "$work/digit-96.png" "$work/digit-$dpi.png" && pass "$dpi dpi: the digit's group as at 96 dpi" ||
+        same_picture "$work/digit-96.png" "$work/digit-$dpi.png" && pass "$dpi dpi: the digit's group as at 96 dpi" ||
             fail "$dpi dpi: the digit's group differs from 96 dpi"
-        same "$work/data-96.png" "$work/data-$dpi.png" && pass "$dpi dpi: Data:, the field and the legend as at 96 dpi" ||
+        same_picture "$work/data-96.png" "$work/data-$dpi.png" && pass "$dpi dpi: Data:, the field and the legend as at 96 dpi" ||
             fail "$dpi dpi: Data:, the field or the legend differs from 96 dpi"
     fi
     stop

@@ -14,15 +14,11 @@ source "$(dirname "$0")/lib.sh"
 
 start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
 
-"$program" >"$work/segmira.log" 2>&1 &
-app=$!
-pids+=($app)
-
-wait_for window_shown Segmira
-window=$(find_window Segmira)
-[ -n "$window" ] || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
+start_app "$program" >"$work/segmira.log" 2>&1
+window=$(wait_for_window Segmira) || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
 wait_for sh -c "xprop -id $window _NET_WM_STATE >/dev/null"
 sleep 0.5
+menubar=$(menubar_height "$window") || { echo "FAIL: the main window was not painted"; exit 1; }
 
 # --- helpers -----------------------------------------------------------------
 
@@ -48,17 +44,18 @@ click() { # click X Y [BUTTON]
 click_bar() { click $(bar_centre "$1") "${2:-1}"; }
 
 shoot() { import -window root "$work/screen.png"; }
-pixel() { # pixel X Y: the screen colour as RRGGBB, from the last shot
-    convert "$work/screen.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6
-}
+pixel() { colour_at "$work/screen.png" "$@"; } # pixel X Y: the screen's colour, from the last shot
 bar_pixel() { pixel $(at $((bar_x[$1] + 2)) $((bar_y[$1] + 2))); }
 digit_picture() { # the digit's pixels, from the last shot, into FILE
     read -r x y < <(at 8 0)
     convert "$work/screen.png" -crop "113x185+$x+$y" +repage "$1"
 }
-# compare's status says whether the pictures differ; what it prints varies
-# between ImageMagick's versions.
-same_picture() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; }
+# The digit's pixels now against those shot before the options changed.
+check_digit_stays() { # check_digit_stays DESCRIPTION
+    shoot
+    digit_picture "$work/digit-now.png"
+    same_picture "$work/digit-before.png" "$work/digit-now.png" && pass "$1" || fail "$1: they changed"
+}
 
 bars_lit() { # the bars drawn red, as letters
     shoot
@@ -92,18 +89,8 @@ menu_item() { # menu_item MENU_X: open the menu at that place of the bar, take i
     xdotool key Down Return
     sleep 0.4
 }
-open_about() { menu_item 45; wait_for window_shown About; about=$(find_window About); }
-about_closed() { wait_for eval '! window_shown About'; }
-
-# The menu bar's height, measured on the screen: bar A's gray fill starts one
-# pixel inside its bevel, 25 pixels below the top of the client.
-bar_a_fill_row() {
-    shoot
-    convert "$work/screen.png" -crop "1x150+$((cx + 42))+$cy" +repage txt:- |
-        awk -F'[,:]' '/#808080/ {print $2; exit}' | grep .
-}
-wait_for bar_a_fill_row
-menubar=$(($(bar_a_fill_row) - 25))
+open_about() { menu_item 45; about=$(wait_for_window About); }
+about_closed() { wait_for_no_window About; }
 
 # --- the window --------------------------------------------------------------
 
@@ -170,23 +157,15 @@ click $(at $((128 + 8 + 90)) $((120 + 28)))
 check "a click right of the chosen Cathode changes nothing and shows nothing" "" "$(clipboard)"
 click $(at $((128 + 8 + 90)) $((120 + 44)))
 check "Anode, clicked right of its text, inverts every digit" "10011101" "$(clipboard)"
-shoot
-digit_picture "$work/digit-after.png"
-same_picture "$work/digit-before.png" "$work/digit-after.png" && pass "the digit's pixels stay" ||
-    fail "the digit changed with the options"
+check_digit_stays "the digit's pixels stay"
 
 click $(at $((8 + 93)) $((192 + 8)))
-wait_for sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" &&
-    pass "Stay On Top, clicked right of its caption, sets _NET_WM_STATE_ABOVE" || fail "no _NET_WM_STATE_ABOVE: $(net_state)"
+check_above "Stay On Top, clicked right of its caption, sets _NET_WM_STATE_ABOVE" "$window" yes
 read -r fx2 fy2 _ _ < <(geometry "$(frame_of "$window")")
 check "the window stays in its place" "$fx $fy" "$fx2 $fy2"
-shoot
-digit_picture "$work/digit-on-top.png"
-same_picture "$work/digit-before.png" "$work/digit-on-top.png" && pass "the digit's pixels stay on top" ||
-    fail "the digit changed with Stay On Top"
+check_digit_stays "the digit's pixels stay on top"
 click $(at $((8 + 8)) $((192 + 8)))
-wait_for sh -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" &&
-    pass "clearing it clears _NET_WM_STATE_ABOVE" || fail "still above: $(net_state)"
+check_above "clearing it clears _NET_WM_STATE_ABOVE" "$window" no
 click_bar A
 check "and the data text went on as before" "00011101" "$(clipboard)"
 
@@ -210,7 +189,7 @@ if [ -n "$about" ]; then
     click $((cx + 15)) $((cy + menubar / 2))
     xdotool key Down
     sleep 0.4
-    ! net_state | grep -q _NET_WM_STATE_ABOVE && window_shown About &&
+    above "$window" no && find_window About >/dev/null &&
         pass "nor do a click on Stay On Top or on File, or a key" || fail "with the box open: $(net_state)"
     xdotool key Escape
     about_closed && pass "Escape closes it" || fail "Escape left it open"
@@ -250,15 +229,7 @@ fi
 # --- leaving -----------------------------------------------------------------
 
 menu_item 15
-for _ in $(seq 150); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then
-    fail "File > Exit left the program running"
-else
-    wait "$app"
-    check "File > Exit ends the program with status 0" "0" "$?"
-fi
+ended
+check "File > Exit ends the program with status 0" "0" "$?"
 
 finish

@@ -36,30 +36,20 @@ font_setup none
 # Shoots the main window and the About box, opened from the keyboard, into
 # NAME-main.png and NAME-about.png.
 shoot_windows() { # shoot_windows NAME [ENV...]
-    local name=$1 app window about ch
+    local name=$1 app window about
     shift
-    env "$@" "$program" >"$work/$name.log" 2>&1 &
-    app=$!
-    pids+=($app)
-    wait_for window_shown Segmira ||
-        { fail "$name: no window: $(cat "$work/$name.log")"; return 1; }
-    window=$(find_window Segmira)
-    read -r _ _ _ ch < <(geometry "$window")
-    # Painted once bar A's gray is in it, one pixel inside the bar's bevel.
-    wait_for sh -c "import -window $window $work/$name-main.png &&
-        convert $work/$name-main.png -format '%[hex:u.p{42,$((ch - 215 + 26))}]' info: | grep -q 808080" ||
-        { fail "$name: the window was not painted"; return 1; }
+    start_app env "$@" "$program" >"$work/$name.log" 2>&1
+    window=$(wait_for_window Segmira) || { fail "$name: no window: $(cat "$work/$name.log")"; return 1; }
+    menubar_height "$window" >/dev/null || { fail "$name: the window was not painted"; return 1; }
+    import -window "$window" "$work/$name-main.png"
     xdotool key F10 Right Return Return
-    wait_for window_shown About ||
-        { fail "$name: F10, Right, Enter, Enter opened no About box"; return 1; }
-    about=$(find_window About)
+    about=$(wait_for_window About) || { fail "$name: F10, Right, Enter, Enter opened no About box"; return 1; }
     sleep 0.5
     import -window "$about" "$work/$name-about.png"
     kill -TERM -- "-$app" 2>/dev/null
-    wait "$app" 2>/dev/null
+    ended
     return 0
 }
-same() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; } # the status: 0 when equal
 
 shoot_windows own || { finish; exit 1; }
 [ -e /etc/fonts/fonts.conf ] || { echo "FAIL: the system has no fontconfig configuration"; exit 1; }
@@ -67,7 +57,7 @@ cp /etc/fonts/fonts.conf "$work/system.conf"
 for setup in system dejavu none; do
     shoot_windows "$setup" FONTCONFIG_FILE="$work/$setup.conf" || continue
     for part in main about; do
-        same "$work/own-$part.png" "$work/$setup-$part.png" &&
+        same_picture "$work/own-$part.png" "$work/$setup-$part.png" &&
             pass "$setup: the $part window as with the program's own font configuration" ||
             fail "$setup: the $part window differs from the one with the program's own font configuration"
     done
@@ -98,7 +88,7 @@ caption_tinted own && fail "the caption is tinted without a subpixel order" ||
     pass "the caption is gray without a subpixel order"
 # The text alone: where the theme's palette tells an active window from an
 # inactive one, the controls around it may be shot in either.
-same "$(caption subpixel-system)" "$(caption subpixel)" &&
+same_picture "$(caption subpixel-system)" "$(caption subpixel)" &&
     pass "Xft.rgba rgb: the caption as with the system's font configuration" ||
     fail "Xft.rgba rgb: the caption differs from the one with the system's font configuration"
 [ "$(caption_colours own)" -gt 2 ] && pass "the caption is antialiased" || fail "the caption is not antialiased"

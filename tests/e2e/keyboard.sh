@@ -13,16 +13,11 @@ source "$(dirname "$0")/lib.sh"
 start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
 
 launch() { # sets $app and $window
-    "$program" >"$work/segmira.log" 2>&1 &
-    app=$!
-    pids+=($app)
-    wait_for window_shown Segmira ||
-        { echo "FAIL: no window: $(cat "$work/segmira.log")"; exit 1; }
-    window=$(find_window Segmira)
+    start_app "$program" >"$work/segmira.log" 2>&1
+    window=$(wait_for_window Segmira) || { echo "FAIL: no window: $(cat "$work/segmira.log")"; exit 1; }
     wait_for sh -c "xdotool getwindowfocus | grep -qx $window" || { echo "FAIL: the window has no focus"; exit 1; }
     sleep 0.3
 }
-about_shown() { [ -n "$(find_window About)" ]; }
 keys() { # keys KEY...: one at a time, as a person types
     local key
     for key in "$@"; do
@@ -32,10 +27,10 @@ keys() { # keys KEY...: one at a time, as a person types
 }
 opens_about() { # opens_about KEY...
     keys "$@"
-    if wait_for about_shown; then
+    if wait_for_window About >/dev/null; then
         pass "$* opens the About box"
         keys Escape
-        wait_for eval '! about_shown' || fail "Escape left the About box open"
+        wait_for_no_window About || fail "Escape left the About box open"
     else
         fail "$* opened no About box"
     fi
@@ -43,7 +38,7 @@ opens_about() { # opens_about KEY...
 opens_nothing() { # opens_nothing KEY...
     keys "$@"
     sleep 0.5
-    if about_shown; then
+    if find_window About >/dev/null; then
         fail "$* opened the About box"
         keys Escape
     else
@@ -51,16 +46,9 @@ opens_nothing() { # opens_nothing KEY...
     fi
 }
 exits() { # exits KEY...: the program ends with a success status
-    local status
     keys "$@"
-    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$app" 2>/dev/null; then
-        fail "$* did not end the program"
-        return
-    fi
-    wait "$app"
-    status=$?
-    check "$* ends the program with success" 0 "$status"
+    ended
+    check "$* ends the program with success" 0 "$?"
 }
 
 launch

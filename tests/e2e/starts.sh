@@ -13,50 +13,26 @@ source "$(dirname "$0")/lib.sh"
 
 start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
 
-main_window() { find_window Segmira; }
 # Starts the program with the given environment and arguments; waits for
-# its window. Sets $app.
+# its window to show its layout. Sets $app, $window and $menubar.
 start() {
-    env "$@" >"$work/out.log" 2>&1 &
-    app=$!
-    pids+=($app)
-    wait_for window_painted
-}
-# The top-left corner of the main window on the screen.
-main_corner() { geometry "$(main_window)" | cut -d' ' -f1,2 | grep .; }
-# Shown, and its layout painted: bar A is gray.
-window_painted() {
-    local x y
-    read -r x y < <(main_corner) || return 1
-    import -window root "$work/ready.png"
-    [ "$(convert "$work/ready.png" -format "%[hex:u.p{$((x + 42)),$((y + 46))}]" info: | cut -c1-6)" = 808080 ]
-}
-# Waits up to ten seconds for $app to end and gives its status; ends it
-# and gives 124 when it does not.
-ended() {
-    local _
-    for _ in $(seq 100); do
-        kill -0 "$app" 2>/dev/null || { wait "$app"; return; }
-        sleep 0.1
-    done
-    kill -KILL -- "-$app" 2>/dev/null
-    wait "$app" 2>/dev/null
-    return 124
+    start_app env "$@" >"$work/out.log" 2>&1
+    window=$(wait_for_window Segmira) && menubar=$(menubar_height "$window")
 }
 quit() { # File > Exit, and the status the program ended with
     local x y
-    if read -r x y < <(main_corner); then
-        xdotool mousemove --sync $((x + 15)) $((y + 10)) click 1
+    if read -r x y _ _ < <(geometry "$window"); then
+        xdotool mousemove --sync $((x + 15)) $((y + menubar / 2)) click 1
         sleep 0.4
         xdotool key Down Return
     fi
     ended
 }
-# A click at a point of the main window.
+# A click at a point of the main window's client area, below its menu bar.
 click_at() {
     local x y
-    read -r x y < <(main_corner) || return 1
-    xdotool mousemove --sync $((x + $1)) $((y + $2)) click 1
+    read -r x y _ _ < <(geometry "$window") || return 1
+    xdotool mousemove --sync $((x + $1)) $((y + menubar + $2)) click 1
     xdotool mousemove --sync 5 5
     sleep 0.5
 }
@@ -70,8 +46,8 @@ start ASAN_OPTIONS=detect_leaks=0 HOME="$home/home" XDG_CONFIG_HOME="$home/confi
     XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" \
     strace -f -qq -e trace=openat,creat,socket -o "$work/trace" "$program" ||
     fail "no window under strace: $(cat "$work/out.log")"
-click_at 60 52   # bar A
-click_at 152 124 # Swapped
+click_at 60 31   # bar A
+click_at 152 103 # Swapped
 quit
 status=$?
 [ "$status" -eq 0 ] && pass "a scripted session ends with status 0" || fail "status $status"
@@ -106,7 +82,7 @@ marked() { # the processes that carry the mark, but $app itself, as PID,PID...
 start -u DBUS_SESSION_BUS_ADDRESS "$mark" HOME="$work/no-bus/home" XDG_RUNTIME_DIR="$work/no-bus/runtime" \
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:fast_unwind_on_malloc=0" "$program" &&
     pass "no session bus: the window opens" || fail "no session bus: no window: $(cat "$work/out.log")"
-click_at 60 52
+click_at 60 31
 launched=$(marked)
 if ! grep -qzx -- "$mark" "/proc/$app/environ"; then
     fail "no session bus: the program's environment cannot be read"
@@ -217,7 +193,7 @@ for setting in unset empty missing relative others open; do
     # The strace is ended with the program; the window goes with it.
     kill -KILL -- "-$app" 2>/dev/null
     wait "$app" 2>/dev/null
-    wait_for eval '! window_shown Segmira'
+    wait_for_no_window Segmira
 done
 check "the open runtime folder keeps its mode" 755 "$(stat -c %a "$work/open-runtime")"
 left=$(ls -d "$work/missing-runtime" "$work/cwd/relative-runtime" "$work/tmp"/* 2>/dev/null)
@@ -251,10 +227,9 @@ quit
 # A right-to-left language keeps the designed left-to-right window: the
 # first bar, A, lights where it was drawn.
 if start LANG=he_IL.UTF-8 LC_ALL=he_IL.UTF-8 LANGUAGE=he "$program"; then
-    click_at 60 52
-    read -r cx cy < <(main_corner)
-    import -window root "$work/rtl.png"
-    colour=$(convert "$work/rtl.png" -format "%[hex:u.p{$((cx + 42)),$((cy + 46))}]" info: | cut -c1-6)
+    click_at 60 31
+    import -window "$window" "$work/rtl.png"
+    colour=$(colour_at "$work/rtl.png" 42 $((menubar + 26)))
     [ "$colour" = "FF0000" ] && pass "right-to-left locale: the window stays left to right" ||
         fail "right-to-left locale: bar A's place shows $colour"
 else
