@@ -3,7 +3,6 @@
 #include "AboutForm.h"
 #include "LayoutFonts.h"
 #include "MainForm.h"
-#include "SessionBus.h"
 #include "StartMessages.h"
 
 #include <QApplication>
@@ -13,14 +12,22 @@
 #include <QIcon>
 #include <QScreen>
 #include <QString>
+#include <QtGlobal>
+
+#ifndef Q_OS_WIN
+#include "SessionBus.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
+#endif
+
+#include <cstdio>
 
 namespace {
+
+#ifndef Q_OS_WIN
 
 // The runtime folder of the XDG base directories, as Qt accepts one: the
 // user's own, private, given by its full path.
@@ -80,6 +87,24 @@ void chooseSessionBus()
     }
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
+#endif
+
+void choosePlatform()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+#ifdef Q_OS_WIN
+    // Windows' own font engines measure the carried face wider than FreeType
+    // does on Linux, and the layout's texts would be cut; Qt's FreeType
+    // engine draws it there as it does on Linux.
+    qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#else
+    // A GNOME session offers both Wayland and an X display (Xwayland). Only
+    // on X can the window stand at its designed place and stay on top.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+#endif
+}
 
 // Choices that must be made before the application object exists; the
 // user's own settings of each always win.
@@ -87,11 +112,7 @@ void prepareStart()
 {
     // Read now, before anything below changes them.
     UserSettingsAtStart();
-
-    // A GNOME session offers both Wayland and an X display (Xwayland). Only
-    // on X can the window stand at its designed place and stay on top.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    choosePlatform();
 
     // The layout is in pixels and does not grow with the desktop's font
     // setting: neither the window as a whole, nor the style's indicators
@@ -101,8 +122,12 @@ void prepareStart()
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
 
+#ifndef Q_OS_WIN
+    // Windows has neither a runtime folder of the XDG base directories nor
+    // a session bus.
     keepToRuntimeFolder();
     chooseSessionBus();
+#endif
 }
 
 // On a display of fewer than 16 bits of colour Qt has no painter for the

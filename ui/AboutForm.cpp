@@ -1,5 +1,6 @@
 #include "AboutForm.h"
 
+#include "FixedFrame.h"
 #include "LayoutFonts.h"
 #include "StyleFit.h"
 #include "WorkAreaFit.h"
@@ -21,7 +22,7 @@ TForm2::TForm2(QWidget *parent)
     }
     FitControlsToStyle(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+                   | Qt::WindowCloseButtonHint | FixedFrameHint);
     // Placed where designed; a dialog with a parent is centred over it otherwise.
     move(387, 160);
     new WorkAreaFit(this);

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "AboutForm.h"
+#include "FixedFrame.h"
 #include "LayoutFonts.h"
 #include "StyleFit.h"
 #include "WorkAreaFit.h"
@@ -32,7 +33,7 @@ TForm1::TForm1(QWidget *parent)
         ui->setupUi(this);
     }
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | FixedFrameHint);
     FitControlsToStyle(this);
     PlaceDataOverLegend();
     // Fixed before the first show, so that the place below is the frame's.
