@@ -6,8 +6,40 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <QPointF>
+#include <QSizeF>
+
+// windows.h first: dwmapi.h builds on it.
+#include <windows.h>
+#include <dwmapi.h>
+#endif
 
 #include <algorithm>
+
+namespace {
+
+// The frame where the screen shows it. Qt places a window on Windows by the
+// invisible borders Windows 10 puts around a resizable frame, which a fixed
+// frame, or Wine, does not have; Windows itself reports the visible frame.
+QRect shownFrame(QWidget *window)
+{
+#ifdef Q_OS_WIN
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    RECT bounds;
+    if (SUCCEEDED(DwmGetWindowAttribute(handle, DWMWA_EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds))
+        || GetWindowRect(handle, &bounds)) {
+        const qreal ratio = window->devicePixelRatioF();
+        return {(QPointF(bounds.left, bounds.top) / ratio).toPoint(),
+                (QSizeF(bounds.right - bounds.left, bounds.bottom - bounds.top) / ratio).toSize()};
+    }
+#endif
+    return window->frameGeometry();
+}
+
+} // namespace
 
 WorkAreaFit::WorkAreaFit(QWidget *window)
     : QObject(window)
@@ -41,13 +73,16 @@ bool WorkAreaFit::eventFilter(QObject *watched, QEvent *event)
 void WorkAreaFit::fit()
 {
     opening_ = false;
-    const QRect frame = window_->frameGeometry();
-    QScreen *screen = QGuiApplication::screenAt(frame.center());
+    // The frame stands where it was asked to (its place as Qt has it),
+    // unless that is off the work area.
+    const QRect shown = shownFrame(window_);
+    const QRect asked(window_->frameGeometry().topLeft(), shown.size());
+    QScreen *screen = QGuiApplication::screenAt(asked.center());
     if (!screen)
         screen = window_->screen();
     const QRect area = screen->availableGeometry();
-    const QPoint place(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
-                       std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-    if (place != frame.topLeft())
-        window_->move(place);
+    const QPoint place(std::max(area.left(), std::min(asked.left(), area.right() + 1 - asked.width())),
+                       std::max(area.top(), std::min(asked.top(), area.bottom() + 1 - asked.height())));
+    if (place != shown.topLeft())
+        window_->move(asked.topLeft() + place - shown.topLeft());
 }
