@@ -5,7 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QEvent>
+#include <QBrush>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -65,7 +65,6 @@ void TPanel::setText(const QString &text)
     if (text == text_)
         return;
     text_ = text;
-    pictures_.clear();
     update();
     emit textChanged(text_);
 }
@@ -96,46 +95,9 @@ void TPanel::click()
     emit clicked();
 }
 
-bool TPanel::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Resize:
-    case QEvent::FontChange:
-    case QEvent::PaletteChange:
-    case QEvent::StyleChange:
-        pictures_.clear();
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(event);
-}
-
 void TPanel::paintEvent(QPaintEvent *)
 {
-    // A colour's first showing is drawn directly; from its second on, from
-    // its picture.
-    const auto known = pictures_.find(color_.rgba());
-    if (known == pictures_.end()) {
-        pictures_.insert(color_.rgba(), QPixmap());
-        QPainter painter(this);
-        drawFace(painter);
-        return;
-    }
-    QPixmap &picture = *known;
-    const qreal ratio = devicePixelRatioF();
-    if (picture.isNull() || picture.devicePixelRatio() != ratio) {
-        picture = QPixmap(size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        QPainter painter(&picture);
-        painter.setFont(font());
-        drawFace(painter);
-    }
-    QPainter(this).drawPixmap(0, 0, picture);
-}
-
-void TPanel::drawFace(QPainter &painter) const
-{
+    QPainter painter(this);
     const QBrush fill(color_);
     qDrawShadePanel(&painter, rect(), palette(), false, 1, &fill);
     painter.setPen(palette().color(QPalette::WindowText));

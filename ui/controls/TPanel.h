@@ -1,15 +1,11 @@
 #pragma once
 
 #include <QColor>
-#include <QHash>
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
-class QEvent;
 class QMouseEvent;
 class QPaintEvent;
-class QPainter;
 
 // A raised panel with a centred caption and a fill colour of its own. It is
 // clicked like a classic Windows panel: the left button goes down over it and
@@ -46,19 +42,13 @@ signals:
     void checkedChanged(bool checked);
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    void drawFace(QPainter &painter) const;
-
     QString text_;
-    // A bar shows few colours, each drawn once: the pictures by colour, an
-    // empty one for a colour shown once so far.
-    QHash<QRgb, QPixmap> pictures_;
     QColor color_{Qt::gray};
     bool checked_ = false;
     bool pressed_ = false;
