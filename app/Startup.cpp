@@ -155,6 +155,14 @@ void SetUpApplication()
     QApplication::setWindowIcon(icon);
 }
 
+std::unique_ptr<TForm1> CreateForms()
+{
+    auto form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    Form2 = new TForm2(form1.get());
+    return form1;
+}
+
 int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
 {
     HoldStartMessages();
@@ -169,16 +177,9 @@ int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
         return 1;
     SetUpApplication();
 
-    TForm1 form1;
-    Form1 = &form1;
-    TForm2 form2(&form1);
-    Form2 = &form2;
-
+    const std::unique_ptr<TForm1> form1 = CreateForms();
     if (beforeLoop)
-        beforeLoop(form1);
-    form1.show();
-    const int status = QApplication::exec();
-    Form2 = nullptr;
-    Form1 = nullptr;
-    return status;
+        beforeLoop(*form1);
+    form1->show();
+    return QApplication::exec();
 }

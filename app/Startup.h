@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class TForm1;
 
 // The program's start-up, shared by main() and the start-up benchmark. The
@@ -8,3 +10,7 @@ int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &) = nullptr);
 
 // What the application object carries for every window: name and icon.
 void SetUpApplication();
+
+// The program's two windows, the About box owned by the main window, with
+// Form1 and Form2 set to them; each clears its own as it goes.
+std::unique_ptr<TForm1> CreateForms();

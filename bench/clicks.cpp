@@ -9,7 +9,6 @@
 //   bench_clicks [COUNT]    the measures, offscreen
 //   bench_clicks --floor    shows the floor window and runs until closed
 
-#include "AboutForm.h"
 #include "MainForm.h"
 #include "Startup.h"
 #include "controls/TRadioGroup.h"
@@ -31,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -187,25 +187,22 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     SetUpApplication();
-    TForm1 form1;
-    Form1 = &form1;
-    TForm2 form2(&form1);
-    Form2 = &form2;
-    form1.show();
+    const std::unique_ptr<TForm1> form1 = CreateForms();
+    form1->show();
     FloorWindow floor;
     floor.move(700, 100);
     floor.show();
-    if (!QTest::qWaitForWindowExposed(&form1) || !QTest::qWaitForWindowExposed(&floor))
+    if (!QTest::qWaitForWindowExposed(form1.get()) || !QTest::qWaitForWindowExposed(&floor))
         return 1;
 
     const QByteArray bars("ABCDEFGP");
     measure(
         "bar click", count,
-        [&](int i) { return form1.findChild<QWidget *>(QStringLiteral("Panel") + QLatin1Char(bars[i % 8])); },
+        [&](int i) { return form1->findChild<QWidget *>(QStringLiteral("Panel") + QLatin1Char(bars[i % 8])); },
         [&](int i) { return floor.swatch(i % 2); });
-    auto *swapped = form1.findChild<QCheckBox *>(QStringLiteral("Swapped"));
+    auto *swapped = form1->findChild<QCheckBox *>(QStringLiteral("Swapped"));
     measure("Swapped click", count, [&](int) { return swapped; }, [&](int) { return floor.swapped(); });
-    auto *common = form1.findChild<TRadioGroup *>(QStringLiteral("Common"));
+    auto *common = form1->findChild<TRadioGroup *>(QStringLiteral("Common"));
     measure(
         "Common Pin change", count, [&](int i) { return common->button(1 - i % 2); },
         [&](int i) { return floor.radio(1 - i % 2); });

@@ -35,7 +35,11 @@ TForm2::TForm2(QWidget *parent)
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2()
+{
+    if (Form2 == this)
+        Form2 = nullptr;
+}
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
 {

@@ -58,7 +58,11 @@ TForm1::TForm1(QWidget *parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
 
 // The legend labels the eight data digits with their bit numbers, so the
 // digits stand right over the legend's, as near as the field's frame allows

@@ -1,11 +1,12 @@
 #pragma once
 
-// Builds the two windows the way the start-up does, and drives them with
+// Builds the two windows as the start-up does, and drives them with
 // synthetic input through their native windows, as the window system would:
 // through the same double-click detection and modal blocking as real input.
 
 #include "AboutForm.h"
 #include "MainForm.h"
+#include "Startup.h"
 #include "controls/TEdit.h"
 #include "controls/TPanel.h"
 #include "controls/TRadioGroup.h"
@@ -17,25 +18,25 @@
 #include <QTest>
 #include <QWindow>
 
+#include <memory>
+
 struct FormsFixture
 {
+    std::unique_ptr<TForm1> windows;
     TForm1 *form1 = nullptr;
 
     bool create()
     {
-        form1 = new TForm1;
-        Form1 = form1;
-        Form2 = new TForm2(form1);
+        windows = CreateForms();
+        form1 = windows.get();
         form1->show();
         return QTest::qWaitForWindowActive(form1);
     }
 
     void destroy()
     {
-        delete form1;
+        windows.reset();
         form1 = nullptr;
-        Form1 = nullptr;
-        Form2 = nullptr;
     }
 
     template <typename T = QWidget>
