@@ -16,8 +16,6 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-#include <algorithm>
-
 TForm1 *Form1 = nullptr;
 
 namespace {
@@ -65,25 +63,13 @@ TForm1::~TForm1()
 }
 
 // The legend labels the eight data digits with their bit numbers, so the
-// digits stand right over the legend's, as near as the field's frame allows
-// with a pixel of ground on either side. The field is about as wide as the
-// eight digits: the line edit's own inner margin would scroll the first one
-// out of sight, so the text margins take its place.
+// digits stand right over the legend's.
 void TForm1::PlaceDataOverLegend()
 {
-    TEdit *field = ui->Edit1;
-    field->ensurePolished();
-    const QRect inside = field->frameInside();
-    const int digitsWidth = QFontMetrics(field->font()).horizontalAdvance(field->text());
     const QString legend = ui->StaticText1->text();
-    const int legendDigits = ui->StaticText1->x() - field->x()
+    const int legendDigits = ui->StaticText1->x() - ui->Edit1->x()
         + QFontMetrics(ui->StaticText1->font()).horizontalAdvance(legend.left(legend.size() - int(TSegmentCode::TextLength)));
-    const int left = std::clamp(legendDigits, inside.left() + 1, inside.right() - digitsWidth);
-
-    // The line left for the text holds the digits and the cursor after them.
-    const int leftMargin = left - inside.left() - TEdit::InnerMargin;
-    const int rightMargin = inside.width() - 2 * TEdit::InnerMargin - leftMargin - (digitsWidth + 1);
-    field->setTextMargins(leftMargin, 0, rightMargin, 0);
+    ui->Edit1->placeText(legendDigits);
 }
 
 // F10 selects the menu bar, or leaves it, as Alt pressed and released alone

@@ -64,8 +64,8 @@ bool fieldFits(const TEdit *field, const QStyle *style)
     const QStyleOptionFrame option = field->frameOption();
     const QSize text(textWidth(field, field->text()) + 2, QFontMetrics(field->font()).height());
     const QSize framed = style->sizeFromContents(QStyle::CT_LineEdit, &option, text, field);
-    const QRect inside = field->frameInside();
-    return inside.width() - 2 * TEdit::InnerMargin >= text.width() && inside.height() >= text.height()
+    const QRect line = field->textLine();
+    return line.width() >= text.width() && line.height() >= text.height()
         && framed.width() <= field->width() && framed.height() <= field->height();
 }
 

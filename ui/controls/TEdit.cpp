@@ -10,6 +10,8 @@
 #include <QStyleOptionFrame>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The field's text for reading, selecting and copying; no editable text.
@@ -133,9 +135,27 @@ QRect TEdit::frameInside() const
     return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
 }
 
+// The line edit's own margin inside its frame, on either side.
+constexpr int InnerMargin = 2;
+
+QRect TEdit::textLine() const
+{
+    return frameInside().adjusted(InnerMargin, 0, -InnerMargin, 0);
+}
+
+void TEdit::placeText(int x)
+{
+    ensurePolished();
+    const QRect inside = frameInside();
+    const QRect line = textLine();
+    const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
+    const int start = std::clamp(x, inside.left() + 1, inside.right() - textWidth);
+    setTextMargins(start - line.left(), 0, line.right() - start - textWidth, 0);
+}
+
 QRect TEdit::characterRect(int position) const
 {
-    const QRect line = frameInside().marginsRemoved(textMargins());
+    const QRect line = textLine().marginsRemoved(textMargins());
     // Laid out as the field lays out its text: a digit's advance need not
     // be a whole number of pixels, so a character starts where the text
     // before it ends, not after the sum of each character's rounded advance.
@@ -147,7 +167,7 @@ QRect TEdit::characterRect(int position) const
     const int end = position < text().size() ? qRound(textLine.cursorToX(position + 1)) : start + 1;
     const QFontMetrics metrics(font());
     const int top = line.top() + (line.height() - metrics.height() + 1) / 2;
-    return QRect(line.left() + InnerMargin + start, top, end - start, metrics.height());
+    return QRect(line.left() + start, top, end - start, metrics.height());
 }
 
 bool TEdit::event(QEvent *event)

@@ -22,13 +22,17 @@ class TEdit : public QLineEdit
 public:
     explicit TEdit(QWidget *parent = nullptr);
 
-    // The line edit's own margin inside its frame, before any text margin.
-    static constexpr int InnerMargin = 2;
-
-    // The field's frame as the style is told of it, and the inside of that
-    // frame as the style draws it.
+    // The field's frame as the style is told of it, the inside of that frame
+    // as the style draws it, and the line inside it that the text is laid
+    // out on, before any text margin.
     QStyleOptionFrame frameOption() const;
     QRect frameInside() const;
+    QRect textLine() const;
+    // Has the text start at x, as near as the frame allows with a pixel of
+    // ground on either side, on a line that holds the text and the cursor
+    // after it and no more: a field about as wide as its text would scroll
+    // the text's start out of sight otherwise.
+    void placeText(int x);
     // Where the character at a position stands, when the text is not
     // scrolled: the whole text fits the field.
     QRect characterRect(int position) const;
