@@ -147,6 +147,7 @@ bool displayHoldsColours()
 
 void SetUpApplication()
 {
+    UseLayoutFaces();
     QApplication::setApplicationName(QStringLiteral("Segmira"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Segmira"));
     QIcon icon;

@@ -8,7 +8,7 @@ class TForm1;
 // hook, when given, runs once the windows exist, just before the event loop.
 int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &) = nullptr);
 
-// What the application object carries for every window: name and icon.
+// What the application object carries for every window: name, icon and faces.
 void SetUpApplication();
 
 // The program's two windows, the About box owned by the main window, with

@@ -16,32 +16,9 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
-namespace {
-
-// The faces the program carries, none where it uses the system's copy. They
-// are read in place from the program's own file, and they come after the
-// system's fonts, so that a face of the same name installed there gives
-// way to them.
-void registerCarriedFaces()
-{
-    static const bool registered = [] {
-        const QDir faces(QStringLiteral(":/fonts"));
-        const QStringList names = faces.entryList(QDir::Files);
-        for (const QString &name : names)
-            QFontDatabase::addApplicationFontFromData(QResource(faces.filePath(name)).uncompressedData());
-        return true;
-    }();
-    Q_UNUSED(registered)
-}
-
-} // namespace
-
 LayoutFonts::LayoutFonts(QWidget *window)
     : window_(window)
 {
-    registerCarriedFaces();
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    window->setAttribute(Qt::WA_WindowPropagation);
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -73,6 +50,18 @@ bool LayoutFonts::eventFilter(QObject *watched, QEvent *event)
     }
     widget->setFont(font);
     return false;
+}
+
+// The faces the program carries, none where it uses the system's copy, are
+// read in place from the program's own file. They come after the system's
+// fonts, so that a face of the same name installed there gives way to them.
+void UseLayoutFaces()
+{
+    const QDir faces(QStringLiteral(":/fonts"));
+    const QStringList names = faces.entryList(QDir::Files);
+    for (const QString &name : names)
+        QFontDatabase::addApplicationFontFromData(QResource(faces.filePath(name)).uncompressedData());
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
 void UseCarriedFacesAlone()

@@ -15,12 +15,9 @@ class QWidget;
 //     const LayoutFonts fonts(this);
 //     ui->setupUi(this);
 //
-// The window's font reaches its menus and dialogs too, and is drawn fully
-// hinted, so that every digit takes the same whole-pixel step; no fallback
-// faces are looked for, as every text of the windows is within the face. Where "MS
-// Sans Serif" is missing, Liberation Sans stands in, found once rather than
-// searched for font by font; the program carries it, so that the layouts'
-// pixels do not hang on the fonts a machine happens to have.
+// The window's font reaches its menus too, and is drawn fully hinted, so
+// that every digit takes the same whole-pixel step; no fallback faces are
+// looked for, as every text of the windows is within the face.
 class LayoutFonts : public QObject
 {
     Q_OBJECT
@@ -34,6 +31,12 @@ public:
 private:
     QWidget *window_;
 };
+
+// The application's faces, before its first window: where "MS Sans Serif"
+// is missing, Liberation Sans stands in, found once rather than searched
+// for font by font. The program carries it, so that the layouts' pixels do
+// not hang on the fonts a machine happens to have.
+void UseLayoutFaces();
 
 // Where the program carries its face and Qt finds fonts through fontconfig,
 // gives Qt a font configuration of the program's own, empty but for the

@@ -61,6 +61,7 @@ class TestStyles : public QObject // clazy:exclude=ctor-missing-parent-argument
     Q_OBJECT
 
 private slots:
+    void initTestCase() { SetUpApplication(); }
     void init() { QVERIFY(forms.create()); }
     void cleanup() { forms.destroy(); }
 
