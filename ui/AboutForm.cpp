@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QList>
 
 TForm2 *Form2 = nullptr;
@@ -53,11 +54,13 @@ void TForm2::Button1Click()
     CloseForm();
 }
 
-// Returns whether the key was used; any other key passes on unchanged.
+// Escape closes the box here, before QDialog's own handling of it, which
+// would call reject(): from Qt 6.3 on, QDialog::done() closes the window
+// instead of hiding it, and so destroys its native window. Returns whether
+// the key was used; any other key passes on unchanged.
 bool TForm2::FormKeyPress(const QKeyEvent *event)
 {
-    constexpr QChar Escape(27);
-    if (event->text() != Escape)
+    if (!event->matches(QKeySequence::Cancel))
         return false;
     CloseForm();
     return true;
@@ -70,8 +73,8 @@ void TForm2::closeEvent(QCloseEvent *event)
     CloseForm();
 }
 
-// Closing only hides the box: a window closed in Qt gives up its native
-// window, and the box is made once for the whole run.
+// Closing only hides the box: it is made once for the whole run, and each
+// showing is the same window.
 void TForm2::CloseForm()
 {
     setResult(QDialog::Rejected);

@@ -22,7 +22,8 @@ public:
     ~TForm2() override;
 
 protected:
-    // Sees every key typed in the dialog before the focused control does.
+    // Sees every key typed in the box before the focused control does, and
+    // before QDialog's own key handling.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
