@@ -3,8 +3,10 @@
 #include "Startup.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -21,6 +23,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <string_view>
 
@@ -135,6 +138,7 @@ private slots:
     void radioItemsAnswerOverTheirWholeRow();
     void radioItemsStandInsideTheFrame();
     void radioItemsStandInTheirRows();
+    void changesLeaveTheWindowAsDrawnAnew();
 
     void accessibility();
 
@@ -787,6 +791,49 @@ void TestMainForm::aboutTextsFitTheirTwoLines()
     const QStringList parts = contact.split(u' ');
     for (const QString &part : parts)
         QVERIFY2(QFontMetrics(Form2->font()).horizontalAdvance(part) <= 169, qPrintable(part));
+}
+
+// After changes of every control that paints over what lies behind it, the
+// window shows what a window drawn from nothing in the same state shows.
+// Run at fractional scale factors too, where the controls' edges fall
+// inside device pixels.
+void TestMainForm::changesLeaveTheWindowAsDrawnAnew()
+{
+    const auto changeEverything = [](TForm1 *form) {
+        auto *common = form->findChild<TRadioGroup *>(QStringLiteral("Common"));
+        auto *swapped = form->findChild<QCheckBox *>(QStringLiteral("Swapped"));
+        auto *bar = form->findChild<TPanel *>(QStringLiteral("PanelA"));
+        return QList<QWidget *>{common->button(1), common->button(0), swapped, swapped, bar, bar};
+    };
+    // Every device pixel the window holds: its backing store, which the
+    // screen's grab would crop to the window's size in logical pixels.
+    const auto windowPixels = [](TForm1 *form) {
+        QCoreApplication::processEvents();
+        QPaintDevice *store = form->backingStore()->paintDevice();
+        return store->devType() == QInternal::Image
+            ? static_cast<QImage *>(store)->copy()
+            : QImage();
+    };
+    for (QWidget *control : changeEverything(forms.form1)) {
+        click(control);
+        // Away from every control, so that nothing is drawn as under the mouse.
+        QTest::mouseMove(forms.form1->windowHandle(), QPoint(forms.form1->width() - 2, forms.form1->height() - 2));
+    }
+    const QImage changed = windowPixels(forms.form1);
+    forms.destroy();
+
+    const std::unique_ptr<TForm1> fresh = CreateForms();
+    for (QWidget *control : changeEverything(fresh.get())) {
+        if (auto *bar = qobject_cast<TPanel *>(control))
+            bar->click();
+        else
+            qobject_cast<QAbstractButton *>(control)->click();
+    }
+    fresh->show();
+    QVERIFY(QTest::qWaitForWindowActive(fresh.get()));
+    const QImage drawnAnew = windowPixels(fresh.get());
+    QVERIFY(!changed.isNull());
+    QCOMPARE(changed, drawnAnew);
 }
 
 void TestMainForm::accessibility()

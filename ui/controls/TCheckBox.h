@@ -1,18 +1,13 @@
 #pragma once
 
-#include "Backdrop.h"
-
 #include <QCheckBox>
 
-class QEvent;
-class QPaintEvent;
 class QPoint;
 
 // A check box that is a button over its whole box, as classic check boxes
 // are: a press and release anywhere inside it ticks or clears it, beside
 // the caption as well as on it, with the pressed look while the button is
-// held. It paints over a backdrop of what lies behind it. Assistive
-// technology meets it as a ToggleAccessible.
+// held. Assistive technology meets it as a ToggleAccessible.
 class TCheckBox : public QCheckBox
 {
     Q_OBJECT
@@ -22,9 +17,4 @@ public:
 
 protected:
     bool hitButton(const QPoint &pos) const override;
-    bool event(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Backdrop backdrop_;
 };

@@ -169,16 +169,3 @@ QRect TEdit::characterRect(int position) const
     const int top = line.top() + (line.height() - metrics.height() + 1) / 2;
     return QRect(line.left() + start, top, end - start, metrics.height());
 }
-
-bool TEdit::event(QEvent *event)
-{
-    const bool handled = QLineEdit::event(event);
-    backdrop_.follow(this, event);
-    return handled;
-}
-
-void TEdit::paintEvent(QPaintEvent *event)
-{
-    backdrop_.paint(this);
-    QLineEdit::paintEvent(event);
-}

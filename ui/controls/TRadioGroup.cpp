@@ -1,7 +1,6 @@
 #include "TRadioGroup.h"
 
 #include "AccessibleFactory.h"
-#include "Backdrop.h"
 #include "ToggleAccessible.h"
 
 #include <QApplication>
@@ -17,9 +16,8 @@
 namespace {
 
 // An item is a button over its whole row, as in a classic radio group: a
-// click anywhere on the row chooses it, never just gives it the focus. It
-// paints over a backdrop of what lies behind it. Assistive technology meets
-// it as a ToggleAccessible.
+// click anywhere on the row chooses it, never just gives it the focus.
+// Assistive technology meets it as a ToggleAccessible.
 class RadioItem : public QRadioButton
 {
     Q_OBJECT
@@ -33,22 +31,6 @@ public:
 
 protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
-
-    bool event(QEvent *event) override
-    {
-        const bool handled = QRadioButton::event(event);
-        backdrop_.follow(this, event);
-        return handled;
-    }
-
-    void paintEvent(QPaintEvent *event) override
-    {
-        backdrop_.paint(this);
-        QRadioButton::paintEvent(event);
-    }
-
-private:
-    Backdrop backdrop_;
 };
 
 } // namespace
