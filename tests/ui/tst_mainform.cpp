@@ -799,7 +799,7 @@ void TestMainForm::aboutTextsFitTheirTwoLines()
 // inside device pixels.
 void TestMainForm::changesLeaveTheWindowAsDrawnAnew()
 {
-    const auto changeEverything = [](TForm1 *form) {
+    const auto controlsToChange = [](TForm1 *form) {
         auto *common = form->findChild<TRadioGroup *>(QStringLiteral("Common"));
         auto *swapped = form->findChild<QCheckBox *>(QStringLiteral("Swapped"));
         auto *bar = form->findChild<TPanel *>(QStringLiteral("PanelA"));
@@ -814,7 +814,8 @@ void TestMainForm::changesLeaveTheWindowAsDrawnAnew()
             ? static_cast<QImage *>(store)->copy()
             : QImage();
     };
-    for (QWidget *control : changeEverything(forms.form1)) {
+    const QList<QWidget *> controls = controlsToChange(forms.form1);
+    for (QWidget *control : controls) {
         click(control);
         // Away from every control, so that nothing is drawn as under the mouse.
         QTest::mouseMove(forms.form1->windowHandle(), QPoint(forms.form1->width() - 2, forms.form1->height() - 2));
@@ -823,7 +824,8 @@ void TestMainForm::changesLeaveTheWindowAsDrawnAnew()
     forms.destroy();
 
     const std::unique_ptr<TForm1> fresh = CreateForms();
-    for (QWidget *control : changeEverything(fresh.get())) {
+    const QList<QWidget *> freshControls = controlsToChange(fresh.get());
+    for (QWidget *control : freshControls) {
         if (auto *bar = qobject_cast<TPanel *>(control))
             bar->click();
         else
