@@ -42,7 +42,7 @@ shoot_windows() { # shoot_windows NAME [ENV...]
     window=$(wait_for_window Segmira) || { fail "$name: no window: $(cat "$work/$name.log")"; return 1; }
     menubar_height "$window" >/dev/null || { fail "$name: the window was not painted"; return 1; }
     import -window "$window" "$work/$name-main.png"
-    xdotool key F10 Right Return Return
+    press F10 Right Return Return
     about=$(wait_for_window About) || { fail "$name: F10, Right, Enter, Enter opened no About box"; return 1; }
     sleep 0.5
     import -window "$about" "$work/$name-about.png"

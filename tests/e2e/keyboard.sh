@@ -21,7 +21,7 @@ launch() { # sets $app and $window
 keys() { # keys KEY...: one at a time, as a person types
     local key
     for key in "$@"; do
-        xdotool key "$key"
+        press "$key"
         sleep 0.2
     done
 }
@@ -53,14 +53,14 @@ exits() { # exits KEY...: the program ends with a success status
 
 launch
 opens_about F10 Right Return Return
-opens_about alt Right Return Return
+opens_about Alt_L Right Return Return
 opens_about F10 Down Right Return
 opens_nothing F10 Escape Right Return Return
 opens_nothing F10 F10 Right Return Return
-opens_nothing alt alt Right Return Return
+opens_nothing Alt_L Alt_L Right Return Return
 exits F10 Return Return
 
 launch
-exits alt Down Return
+exits Alt_L Down Return
 
 finish

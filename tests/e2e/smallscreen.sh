@@ -36,7 +36,7 @@ menubar=$(menubar_height "$window") || { echo "FAIL: the main window was not pai
 xdotool mousemove --sync $((cx + 20)) $((cy + menubar + 200)) click 1
 check_above "Stay On Top is within reach and takes a click" "$window" yes
 
-xdotool key F10 Right Return Return
+press F10 Right Return Return
 if about=$(wait_for_window About); then
     read -r ax ay aw ah < <(settled "$about")
     check "the About box's frame ends at the screen's right edge" 500 $((ax + aw))
