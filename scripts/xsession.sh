@@ -16,8 +16,9 @@
 #       WAYLAND_DISPLAY, and DISPLAY and XAUTHORITY when there is X.
 #   start_kwin_session WORK
 #       Plasma's compositor, KWin, on a virtual screen of its own (1024x768)
-#       with Xwayland, on its own session bus; exports WAYLAND_DISPLAY and
-#       DISPLAY as KWin gives them to the programs it starts.
+#       with Xwayland, on its own session bus and settings, which let xdotool
+#       and xtestpointer emulate input; exports WAYLAND_DISPLAY and DISPLAY
+#       as KWin gives them to the programs it starts.
 #   end_session
 #       ends everything in `pids`; succeeds whatever state they were in, so
 #       that a caller under `set -e` keeps its own status.
@@ -226,7 +227,12 @@ start_kwin_session() {
     rm -f "$work/kwin-env"
     printf '#!/bin/sh\necho "$DISPLAY $WAYLAND_DISPLAY" >"%s/kwin-env"\nexec sleep 3600\n' "$work" >"$work/kwin-session"
     chmod +x "$work/kwin-session"
-    kwin_wayland --virtual --xwayland --no-lockscreen --width 1024 --height 768 --socket "segmira-test-$$" \
+    # The session's own settings. Since 6.7 KWin asks before an X client may
+    # emulate input through Xwayland (XTEST, handed on through libei); the
+    # test's two input tools get the answer a user gives them there.
+    mkdir -p "$work/kwin-config"
+    printf '[Xwayland]\nXwaylandEisNoPromptApps=xdotool,xtestpointer\n' >"$work/kwin-config/kwinrc"
+    XDG_CONFIG_HOME="$work/kwin-config" kwin_wayland --virtual --xwayland --no-lockscreen --width 1024 --height 768 --socket "segmira-test-$$" \
         --exit-with-session "$work/kwin-session" >"$work/kwin.log" 2>&1 &
     pids+=($!)
     wait_for test -s "$work/kwin-env" || { echo "KWin did not start"; cat "$work/kwin.log"; return 1; }

@@ -7,11 +7,16 @@
 #   plasma   Plasma's compositor, KWin, with Xwayland, and the program in
 #            Plasma's environment: its platform theme and style
 #
-#   desktops.sh PROGRAM xfwm4|gnome|wayland|plasma
+#   desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma
+#
+# The pointer is moved and clicked with XTESTPOINTER, through XTEST, which
+# reaches the window through the compositor where an Xwayland hands its
+# emulated input on to it.
 set -u
 
 program=$1
-desktop=$2
+pointer=$2
+desktop=$3
 source "$(dirname "$0")/lib.sh"
 
 launch() { # launch [ENV...]: the program as the desktop starts it; sets $app
@@ -25,13 +30,13 @@ wait_for_main() {
 # A point of the window's client area, below its menu bar, on the screen.
 client_at() { echo $((cx + $1)) $((cy + menubar + $2)); }
 click() { # click X Y
-    xdotool mousemove --sync "$1" "$2" click 1
-    xdotool mousemove --sync 5 5
+    "$pointer" "$1" "$2" click || fail "no click at $1, $2"
+    "$pointer" 5 5
     sleep 0.6
 }
 # Help > About, from the menu bar; sets $about.
 open_about() {
-    xdotool mousemove --sync $((cx + 45)) $((cy + menubar / 2)) click 1
+    "$pointer" $((cx + 45)) $((cy + menubar / 2)) click || fail "no click on Help"
     sleep 0.5
     xdotool key Down Return
     about=$(wait_for_window About)
@@ -128,7 +133,7 @@ wayland)
     check "and says nothing on stderr" "" "$(cat "$work/segmira.log")"
     ;;
 *)
-    echo "usage: desktops.sh PROGRAM xfwm4|gnome|wayland|plasma"
+    echo "usage: desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma"
     exit 2
     ;;
 esac
