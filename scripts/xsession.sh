@@ -27,7 +27,7 @@
 #   ended
 #       waits for $app to end and gives its status; ends it and gives 124
 #       when it does not.
-#   wait_for_window TITLE [CLASS]      (CLASS: WM_CLASS's class, Segmira)
+#   wait_for_window TITLE [CLASS]      (CLASS: WM_CLASS's class, window_class: Segmira)
 #       the id of that visible window once it is shown; wait_for_no_window
 #       waits for none to be left.
 #   geometry WINDOW
@@ -44,9 +44,13 @@ trap 'exit 143' TERM INT HUP
 
 work=$(mktemp -d)
 pids=()
+# What a script starts beyond the session (the programs of a Wine prefix),
+# the command in on_cleanup ends, before the session goes.
+on_cleanup=:
 # The clean-up never changes the status the test or script ends with.
 cleanup() {
     local status=$? mount
+    $on_cleanup || :
     end_session || :
     # A desktop portal that the session's bus started can leave its file
     # system mounted in the runtime folder once it has been ended.
@@ -85,13 +89,15 @@ ended() {
     return 124
 }
 
-# The first visible window of that name whose WM_CLASS class is CLASS. The
-# class keeps out other clients' windows of the same name, such as the frames
-# that mutter's frame client (mutter-x11-frames) titles after the windows they
-# surround.
+# The first visible window of that name whose WM_CLASS class is CLASS (by
+# default window_class: Segmira's own, or what Wine gives the Windows
+# program's windows). The class keeps out other clients' windows of the same
+# name, such as the frames that mutter's frame client (mutter-x11-frames)
+# titles after the windows they surround.
+window_class=Segmira
 find_window() { # find_window TITLE [CLASS]
     local id
-    for id in $(timeout 5 xdotool search --onlyvisible --class "^${2:-Segmira}\$" 2>/dev/null); do
+    for id in $(timeout 5 xdotool search --onlyvisible --class "^${2:-$window_class}\$" 2>/dev/null); do
         [ "$(timeout 5 xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return; }
     done
     return 1

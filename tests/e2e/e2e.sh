@@ -18,79 +18,11 @@ start_app "$program" >"$work/segmira.log" 2>&1
 window=$(wait_for_window Segmira) || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
 wait_for sh -c "xprop -id $window _NET_WM_STATE >/dev/null"
 sleep 0.5
-menubar=$(menubar_height "$window") || { echo "FAIL: the main window was not painted"; exit 1; }
 
 # --- helpers -----------------------------------------------------------------
 
-read -r cx cy cw ch < <(geometry "$window")
-# Central-widget coordinates to the screen.
-at() { echo $((cx + $1)) $((cy + menubar + $2)); }
-
-# The bars' places in the central widget, and a point inside each bar's bevel,
-# clear of its caption.
-declare -A bar_x=([A]=40 [B]=88 [C]=88 [D]=40 [E]=24 [F]=24 [G]=40 [P]=96)
-declare -A bar_y=([A]=24 [B]=40 [C]=104 [D]=152 [E]=104 [F]=40 [G]=88 [P]=160)
-declare -A bar_w=([A]=49 [B]=17 [C]=17 [D]=49 [E]=17 [F]=17 [G]=49 [P]=17)
-declare -A bar_h=([A]=17 [B]=49 [C]=49 [D]=17 [E]=49 [F]=49 [G]=17 [P]=17)
-bar_centre() { at $((bar_x[$1] + bar_w[$1] / 2)) $((bar_y[$1] + bar_h[$1] / 2)); }
-
-# A click, then a pause longer than the double-click time, away from the spot.
-click() { # click X Y [BUTTON]
-    xdotool mousemove --sync "$1" "$2" click "${3:-1}"
-    sleep 0.1
-    xdotool mousemove --sync 5 5
-    sleep 0.45
-}
-click_bar() { click $(bar_centre "$1") "${2:-1}"; }
-
-shoot() { import -window root "$work/screen.png"; }
-pixel() { colour_at "$work/screen.png" "$@"; } # pixel X Y: the screen's colour, from the last shot
-bar_pixel() { pixel $(at $((bar_x[$1] + 2)) $((bar_y[$1] + 2))); }
-digit_picture() { # the digit's pixels, from the last shot, into FILE
-    read -r x y < <(at 8 0)
-    convert "$work/screen.png" -crop "113x185+$x+$y" +repage "$1"
-}
-# The digit's pixels now against those shot before the options changed.
-check_digit_stays() { # check_digit_stays DESCRIPTION
-    shoot
-    digit_picture "$work/digit-now.png"
-    same_picture "$work/digit-before.png" "$work/digit-now.png" && pass "$1" || fail "$1: they changed"
-}
-
-bars_lit() { # the bars drawn red, as letters
-    shoot
-    local lit="" s
-    for s in A B C D E F G P; do
-        [ "$(bar_pixel $s)" = "FF0000" ] && lit="$lit$s"
-    done
-    echo "$lit"
-}
-bars_gray_or_red() { # every bar is exactly gray or exactly red
-    shoot
-    local s colour
-    for s in A B C D E F G P; do
-        colour=$(bar_pixel $s)
-        [ "$colour" = "FF0000" ] || [ "$colour" = "808080" ] || return 1
-    done
-}
-
-clipboard() { # what Ctrl+C puts on the clipboard
-    printf '' | xclip -selection clipboard >/dev/null 2>&1
-    xdotool key --clearmodifiers ctrl+c
-    sleep 0.2
-    timeout 5 xclip -o -selection clipboard 2>/dev/null
-}
-
-net_state() { xprop -id "$window" _NET_WM_STATE; }
-
-menu_item() { # menu_item MENU_X: open the menu at that place of the bar, take its first item
-    xdotool mousemove --sync $((cx + $1)) $((cy + menubar / 2)) click 1
-    sleep 0.4
-    xdotool key Down Return
-    sleep 0.4
-}
-open_about() { menu_item 45; about=$(wait_for_window About); }
-about_closed() { wait_for_no_window About; }
+source "$(dirname "$0")/mainwindow.sh"
+measure_window || { echo "FAIL: the main window was not painted"; exit 1; }
 
 # --- the window --------------------------------------------------------------
 
