@@ -1,0 +1,131 @@
+#!/bin/bash
+# The Windows program as a user meets it, under Wine: the zip unpacked into a
+# folder of the test's own, segmira.exe started from it in a Wine prefix of
+# its own on the test's Xvfb with openbox, driven with real X input, and
+# read from the screen, the clipboard, the X window properties, and what
+# Windows says of its windows (windowinfo.exe, in the same prefix).
+#
+#   e2e.sh ZIP WINDOWINFO.exe
+set -u
+
+zip=$1
+windowinfo=$2
+here=$(dirname "$0")
+source "$here/../e2e/lib.sh"
+source "$here/wine.sh"
+on_cleanup=end_wine
+# Wine names the class of a program's windows after its file.
+window_class=segmira.exe
+
+start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
+own_wine_prefix "$work/wine" || { echo "FAIL: no Wine prefix"; exit 1; }
+mkdir "$work/unzipped"
+unzip -q "$zip" -d "$work/unzipped" || { echo "FAIL: $zip does not unzip"; exit 1; }
+program=$(find "$work/unzipped" -name segmira.exe)
+[ -f "$program" ] || { echo "FAIL: $zip holds no one segmira.exe"; exit 1; }
+
+# Started from its own folder, as a double-click in Explorer starts it: it
+# finds its DLLs and plugins beside it, and nothing of this machine's Qt.
+(cd "$(dirname "$program")" && exec wine segmira.exe) >"$work/segmira.log" 2>&1 &
+app=$!
+pids+=($app)
+
+# Wine's first start in a prefix takes a few seconds more than Qt's.
+wait_for window_shown Segmira || wait_for window_shown Segmira
+window=$(find_window Segmira)
+[ -n "$window" ] || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
+check "the window is the program's own" "_NET_WM_PID(CARDINAL) = $app" "$(property "$window" _NET_WM_PID)"
+sleep 0.5
+
+source "$here/../e2e/mainwindow.sh"
+measure_window || { echo "FAIL: the window shows no bars"; exit 1; }
+
+# What Windows says of a window: "X Y WIDTH HEIGHT CLIENT_WIDTH CLIENT_HEIGHT
+# WORD...", as windowinfo.exe prints it.
+windows_says() { timeout 10 wine "$windowinfo" "$1" 2>/dev/null | tr -d '\r'; }
+# windows_word TITLE WORD: whether Windows gives the window that word.
+windows_word() { case " $(windows_says "$1") " in *" $2 "*) return 0 ;; esac; return 1; }
+
+# --- the window --------------------------------------------------------------
+
+# Windows' frame is where the program puts it, its client the designed size
+# with the menu bar above; Wine has no invisible borders, so on Windows 10
+# and 11 the frame that DWM reports stands at the same place.
+read -r wx wy ww wh wcw wch words < <(windows_says Segmira)
+check "Windows: the frame at 360, 138" "360 138" "$wx $wy"
+check "Windows: the client 249 wide, 215 high below the menu bar" "249 215" "$wcw $((wch - menubar))"
+case " $words " in
+*" sizable "* | *" maximizable "*) fail "Windows: the window can be resized or maximised: $words" ;;
+*) pass "Windows: no resizing, no maximising" ;;
+esac
+check "X: the client as Windows has it" "$wcw $wch" "$cw $ch"
+frame=$(frame_of "$window")
+read -r fx fy fw fh < <(geometry "$frame")
+echo "seen: under Wine and openbox the frame stands at $fx, $fy, $fw x $fh, for Windows' $wx, $wy, $ww x $wh;" \
+    "the client at $cx, $cy, $cw x $ch, with a menu bar of $menubar pixels"
+
+wait_for bars_gray_or_red && check "all bars gray at start" "" "$(bars_lit)" || fail "a bar is neither gray nor red"
+
+# --- bars and the data through the clipboard ---------------------------------
+
+click_bar A
+check "a click lights bar A, and only A" "A" "$(bars_lit)"
+check "Ctrl+C copies its byte" "00000001" "$(clipboard)"
+click_bar A
+check "a second click darkens it again" "" "$(bars_lit)"
+click_bar B
+click_bar C
+check "the digit one" "BC" "$(bars_lit)"
+check "the digit one's byte" "00000110" "$(clipboard)"
+
+# --- options -----------------------------------------------------------------
+
+click $(at $((128 + 16 + 20)) $((96 + 8)))
+check "Swapped writes bit 0 first" "01100000" "$(clipboard)"
+click $(at $((128 + 8 + 30)) $((120 + 44)))
+check "Anode inverts every digit" "10011111" "$(clipboard)"
+check "and the bars stay" "BC" "$(bars_lit)"
+
+click $(at $((8 + 20)) $((192 + 8)))
+wait_for sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" &&
+    pass "Stay On Top sets _NET_WM_STATE_ABOVE" || fail "no _NET_WM_STATE_ABOVE: $(net_state)"
+windows_word Segmira topmost && pass "Windows: the window is topmost" || fail "Windows: not topmost: $(windows_says Segmira)"
+click $(at $((8 + 20)) $((192 + 8)))
+wait_for sh -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" &&
+    pass "clearing it clears _NET_WM_STATE_ABOVE" || fail "still above: $(net_state)"
+! windows_word Segmira topmost && pass "Windows: no longer topmost" || fail "Windows: still topmost"
+
+# --- the About box -----------------------------------------------------------
+
+open_about
+if [ -n "$about" ]; then
+    check "About: transient for the main window" "$(printf 'WM_TRANSIENT_FOR(WINDOW): window id # 0x%x' "$window")" \
+        "$(property "$about" WM_TRANSIENT_FOR)"
+    windows_word About owned && pass "Windows: the box is owned by the main window" ||
+        fail "Windows: the box has no owner: $(windows_says About)"
+    click_bar D
+    shoot
+    check "while it is open a click on bar D changes nothing" "808080" "$(bar_pixel D)"
+    xdotool key Return
+    wait_for eval '! window_shown About' && pass "Enter closes it" || fail "Enter left it open"
+    click_bar D
+    check "then the bars take clicks again" "BCD" "$(bars_lit)"
+else
+    fail "Help > About opened no window"
+fi
+
+# --- leaving -----------------------------------------------------------------
+
+menu_item 15
+for _ in $(seq 150); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app" 2>/dev/null; then
+    fail "File > Exit left the program running"
+else
+    wait "$app"
+    check "File > Exit ends the program with status 0" "0" "$?"
+fi
+
+finish
