@@ -737,7 +737,8 @@ void TestMainForm::radioItemsStandInsideTheFrame()
     int bottom = frame.height() / 2;
     while (bottom < frame.height() - 1 && !drawnRow(bottom))
         ++bottom;
-    QVERIFY2(top > 0 && bottom < frame.height() - 1 && left > 0 && right < frame.width() - 1, "no frame found");
+    // Windows' own style draws the side lines on the box's outermost columns.
+    QVERIFY2(lineColumn(left) && lineColumn(right) && drawnRow(top) && drawnRow(bottom), "no frame found");
 
     QList<QRect> items;
     for (int i = 0; i < 2; ++i) {

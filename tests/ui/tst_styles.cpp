@@ -132,9 +132,10 @@ void TestStyles::radioIndicatorsAreAlike()
     const QImage chosen = indicator(0);
     const QImage notChosen = indicator(1);
     QVERIFY(chosen != notChosen);
+    // Windows' own style fades an indicator into its new state.
     group->setItemIndex(1);
-    QCOMPARE(indicator(1), chosen);
-    QCOMPARE(indicator(0), notChosen);
+    QTRY_COMPARE(indicator(1), chosen);
+    QTRY_COMPARE(indicator(0), notChosen);
 }
 
 QTEST_MAIN(TestStyles)
