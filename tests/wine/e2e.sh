@@ -66,6 +66,24 @@ echo "seen: under Wine and openbox the frame stands at $fx, $fy, $fw x $fh, for 
 
 wait_for bars_gray_or_red && check "all bars gray at start" "" "$(bars_lit)" || fail "a bar is neither gray nor red"
 
+# The texts are drawn as on Linux: the eight digits whole inside the data
+# field, with ground on either side, and its last digit under the legend's.
+ink_columns() { # ink_columns X Y WIDTH HEIGHT: the first and last columns of text in the last shot
+    read -r x y < <(at "$1" "$2")
+    convert "$work/screen.png" -crop "$3x$4+$x+$y" +repage -colorspace gray -threshold 35% txt:- |
+        awk -F'[,:]' -v x0="$1" '/gray\(0\)|#000000/ { if (first == "" || $1 < first) first = $1; if ($1 > last) last = $1 }
+                                END { if (first != "") print x0 + first, x0 + last }'
+}
+# The field's inside, within its frame; the legend.
+read -r field_first field_last < <(ink_columns 170 29 59 16)
+read -r _ legend_last < <(ink_columns 143 52 88 20)
+[ -n "${field_first:-}" ] && [ "$field_first" -gt 170 ] && [ "$field_last" -lt 228 ] &&
+    pass "the data's digits stand whole in their field ($field_first to $field_last)" ||
+    fail "the data's digits run to the field's frame: ${field_first:-none} to ${field_last:-none} in 170 to 228"
+[ -n "${legend_last:-}" ] && [ -n "${field_last:-}" ] && [ $((legend_last - field_last)) -le 2 ] &&
+    [ $((field_last - legend_last)) -le 2 ] && pass "the data's last digit under the legend's" ||
+    fail "the legend ends at ${legend_last:-none}, the data at ${field_last:-none}"
+
 # --- bars and the data through the clipboard ---------------------------------
 
 click_bar A
