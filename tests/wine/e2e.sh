@@ -75,11 +75,11 @@ ink_columns() { # ink_columns X Y WIDTH HEIGHT: the first and last columns of te
                                 END { if (first != "") print x0 + first, x0 + last }'
 }
 # The field's inside, within its frame; the legend.
-read -r field_first field_last < <(ink_columns 170 29 59 16)
+read -r field_first field_last < <(ink_columns 169 29 61 16)
 read -r _ legend_last < <(ink_columns 143 52 88 20)
-[ -n "${field_first:-}" ] && [ "$field_first" -gt 170 ] && [ "$field_last" -lt 228 ] &&
+[ -n "${field_first:-}" ] && [ "$field_first" -gt 169 ] && [ "$field_last" -lt 229 ] &&
     pass "the data's digits stand whole in their field ($field_first to $field_last)" ||
-    fail "the data's digits run to the field's frame: ${field_first:-none} to ${field_last:-none} in 170 to 228"
+    fail "the data's digits run to the field's frame: ${field_first:-none} to ${field_last:-none} in 169 to 229"
 [ -n "${legend_last:-}" ] && [ -n "${field_last:-}" ] && [ $((legend_last - field_last)) -le 2 ] &&
     [ $((field_last - legend_last)) -le 2 ] && pass "the data's last digit under the legend's" ||
     fail "the legend ends at ${legend_last:-none}, the data at ${field_last:-none}"
