@@ -27,6 +27,9 @@ namespace {
 QRect shownFrame(QWidget *window)
 {
 #ifdef Q_OS_WIN
+    // Only the windows platform's window ids are Windows' own handles.
+    if (QGuiApplication::platformName() != u"windows")
+        return window->frameGeometry();
     const auto handle = reinterpret_cast<HWND>(window->winId());
     RECT bounds;
     if (SUCCEEDED(DwmGetWindowAttribute(handle, DWMWA_EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds))
