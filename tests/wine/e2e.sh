@@ -41,46 +41,55 @@ source "$here/../e2e/mainwindow.sh"
 measure_window || { echo "FAIL: the window shows no bars"; exit 1; }
 
 # What Windows says of a window: "X Y WIDTH HEIGHT CLIENT_WIDTH CLIENT_HEIGHT
-# WORD...", as windowinfo.exe prints it.
-windows_says() { timeout 10 wine "$windowinfo" "$1" 2>/dev/null | tr -d '\r'; }
+# WORD...", as windowinfo.exe prints it; nothing where it finds none.
+windows_says() {
+    local said
+    said=$(timeout 10 wine "$windowinfo" "$1" 2>/dev/null) || return 1
+    echo "${said//$'\r'/}"
+}
 # windows_word TITLE WORD: whether Windows gives the window that word.
 windows_word() { case " $(windows_says "$1") " in *" $2 "*) return 0 ;; esac; return 1; }
 
 # --- the window --------------------------------------------------------------
 
-# Windows' frame is where the program puts it, its client the designed size
-# with the menu bar above; Wine has no invisible borders, so on Windows 10
-# and 11 the frame that DWM reports stands at the same place.
-read -r wx wy ww wh wcw wch words < <(windows_says Segmira)
-check "Windows: the frame at 360, 138" "360 138" "$wx $wy"
-check "Windows: the client 249 wide, 215 high below the menu bar" "249 215" "$wcw $((wch - menubar))"
-case " $words " in
-*" sizable "* | *" maximizable "*) fail "Windows: the window can be resized or maximised: $words" ;;
-*) pass "Windows: no resizing, no maximising" ;;
-esac
-check "X: the client as Windows has it" "$wcw $wch" "$cw $ch"
-frame=$(frame_of "$window")
-read -r fx fy fw fh < <(geometry "$frame")
-echo "seen: under Wine and openbox the frame stands at $fx, $fy, $fw x $fh, for Windows' $wx, $wy, $ww x $wh;" \
-    "the client at $cx, $cy, $cw x $ch, with a menu bar of $menubar pixels"
+# The frame where the program puts it, as Windows reports it (the visible
+# frame, which under Wine, without the invisible borders of Windows 10 and
+# 11, is the window's rectangle), and the client of the designed size with
+# the menu bar above.
+if read -r wx wy ww wh wcw wch words < <(windows_says Segmira); then
+    check "Windows: the frame at 360, 138" "360 138" "$wx $wy"
+    check "Windows: the client 249 wide, 215 high below the menu bar" "249 215" "$wcw $((wch - menubar))"
+    case " $words " in
+    *" sizable "* | *" maximizable "*) fail "Windows: the window can be resized or maximised: $words" ;;
+    *) pass "Windows: no resizing, no maximising" ;;
+    esac
+    check "X: the client as Windows has it" "$wcw $wch" "$cw $ch"
+    read -r fx fy fw fh < <(geometry "$(frame_of "$window")")
+    echo "seen: under Wine and openbox the frame stands at $fx, $fy, $fw x $fh, for Windows' $wx, $wy, $ww x $wh;" \
+        "the client at $cx, $cy, $cw x $ch, with a menu bar of $menubar pixels"
+else
+    fail "Windows has no window Segmira"
+fi
 
 wait_for bars_gray_or_red && check "all bars gray at start" "" "$(bars_lit)" || fail "a bar is neither gray nor red"
 
-# The texts are drawn as on Linux: the eight digits whole inside the data
-# field, with ground on either side, and its last digit under the legend's.
+# The texts measure as on Linux, where they fit the layout: the columns of
+# the client that hold the data field's eight digits, and the group's title
+# "Binary Data On Port:", are those of the Linux program in every style; the
+# data's last digit stands under the legend's.
 ink_columns() { # ink_columns X Y WIDTH HEIGHT: the first and last columns of text in the last shot
     read -r x y < <(at "$1" "$2")
     convert "$work/screen.png" -crop "$3x$4+$x+$y" +repage -colorspace gray -threshold 35% txt:- |
         awk -F'[,:]' -v x0="$1" '/gray\(0\)|#000000/ { if (first == "" || $1 < first) first = $1; if ($1 > last) last = $1 }
                                 END { if (first != "") print x0 + first, x0 + last }'
 }
-# The field's inside, within its frame; the legend.
-read -r field_first field_last < <(ink_columns 169 29 61 16)
+# The field's inside, within its frame; the legend; the group's title row.
+field=$(ink_columns 169 29 61 16)
+check "the data's digits stand in their field as on Linux" "174 228" "$field"
+check "the title \"Binary Data On Port:\" is whole, as on Linux" "129 237" "$(ink_columns 128 0 113 14)"
 read -r _ legend_last < <(ink_columns 143 52 88 20)
-[ -n "${field_first:-}" ] && [ "$field_first" -gt 169 ] && [ "$field_last" -lt 229 ] &&
-    pass "the data's digits stand whole in their field ($field_first to $field_last)" ||
-    fail "the data's digits run to the field's frame: ${field_first:-none} to ${field_last:-none} in 169 to 229"
-[ -n "${legend_last:-}" ] && [ -n "${field_last:-}" ] && [ $((legend_last - field_last)) -le 2 ] &&
+field_last=${field#* }
+[ -n "${legend_last:-}" ] && [ -n "$field_last" ] && [ $((legend_last - field_last)) -le 2 ] &&
     [ $((field_last - legend_last)) -le 2 ] && pass "the data's last digit under the legend's" ||
     fail "the legend ends at ${legend_last:-none}, the data at ${field_last:-none}"
 
