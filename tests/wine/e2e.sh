@@ -20,7 +20,7 @@ window_class=segmira.exe
 start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
 own_wine_prefix "$work/wine" || { echo "FAIL: no Wine prefix"; exit 1; }
 mkdir "$work/unzipped"
-unzip -q "$zip" -d "$work/unzipped" || { echo "FAIL: $zip does not unzip"; exit 1; }
+timeout 60 unzip -q "$zip" -d "$work/unzipped" || { echo "FAIL: $zip does not unzip"; exit 1; }
 program=$(find "$work/unzipped" -name segmira.exe)
 [ -f "$program" ] || { echo "FAIL: $zip holds no one segmira.exe"; exit 1; }
 
