@@ -26,14 +26,11 @@ program=$(find "$work/unzipped" -name segmira.exe)
 
 # Started from its own folder, as a double-click in Explorer starts it: it
 # finds its DLLs and plugins beside it, and nothing of this machine's Qt.
-(cd "$(dirname "$program")" && exec wine segmira.exe) >"$work/segmira.log" 2>&1 &
-app=$!
-pids+=($app)
+start_app sh -c 'cd "$(dirname "$1")" && exec wine segmira.exe' start "$program" >"$work/segmira.log" 2>&1
 
 # Wine's first start in a prefix takes a few seconds more than Qt's.
-wait_for window_shown Segmira || wait_for window_shown Segmira
-window=$(find_window Segmira)
-[ -n "$window" ] || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
+window=$(wait_seconds=30 wait_for_window Segmira) ||
+    { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
 check "the window is the program's own" "_NET_WM_PID(CARDINAL) = $app" "$(property "$window" _NET_WM_PID)"
 sleep 0.5
 
@@ -134,7 +131,7 @@ if [ -n "$about" ]; then
     shoot
     check "while it is open a click on bar D changes nothing" "808080" "$(bar_pixel D)"
     xdotool key Return
-    wait_for eval '! window_shown About' && pass "Enter closes it" || fail "Enter left it open"
+    about_closed && pass "Enter closes it" || fail "Enter left it open"
     click_bar D
     check "then the bars take clicks again" "BCD" "$(bars_lit)"
 else
@@ -144,15 +141,7 @@ fi
 # --- leaving -----------------------------------------------------------------
 
 menu_item 15
-for _ in $(seq 150); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then
-    fail "File > Exit left the program running"
-else
-    wait "$app"
-    check "File > Exit ends the program with status 0" "0" "$?"
-fi
+ended
+check "File > Exit ends the program with status 0" "0" "$?"
 
 finish
