@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #endif
 
@@ -127,6 +128,11 @@ void prepareStart()
     // a session bus.
     keepToRuntimeFolder();
     chooseSessionBus();
+
+    // A display that goes away while a request is being written to it
+    // would end the program by SIGPIPE, without a word. Ignored, the write
+    // fails, and Qt reports the broken connection and exits with status 1.
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 

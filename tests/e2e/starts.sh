@@ -242,6 +242,11 @@ first=${#pids[@]}
 mkdir -p "$work/second"
 if start_x_session "$work/second"; then
     if start "$program"; then
+        # A write to the display as it goes would otherwise end the
+        # program by SIGPIPE (bit 13 of the ignored signals), now and then.
+        ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$app/status")
+        (( 0x$ignored & 1 << 12 )) && pass "display gone: a broken pipe is ignored" ||
+            fail "display gone: SIGPIPE is not ignored (SigIgn $ignored)"
         kill "${pids[$first]}" # the second Xvfb
         ended
         status=$?
