@@ -808,12 +808,23 @@ void TestMainForm::changesLeaveTheWindowAsDrawnAnew()
     };
     // Every device pixel the window holds: its backing store, which the
     // screen's grab would crop to the window's size in logical pixels.
+    // Taken once the window has stopped changing, as a style may fade a
+    // control into its new state (Windows' own style does).
     const auto windowPixels = [](TForm1 *form) {
-        QCoreApplication::processEvents();
-        QPaintDevice *store = form->backingStore()->paintDevice();
-        return store->devType() == QInternal::Image
-            ? static_cast<QImage *>(store)->copy()
-            : QImage();
+        const auto grab = [form] {
+            QCoreApplication::processEvents();
+            QPaintDevice *store = form->backingStore()->paintDevice();
+            return store->devType() == QInternal::Image ? static_cast<QImage *>(store)->copy() : QImage();
+        };
+        QImage last = grab();
+        for (int tries = 0; tries < 40; ++tries) {
+            QTest::qWait(50);
+            QImage now = grab();
+            if (now == last)
+                break;
+            last = std::move(now);
+        }
+        return last;
     };
     const QList<QWidget *> controls = controlsToChange(forms.form1);
     for (QWidget *control : controls) {
