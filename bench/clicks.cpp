@@ -1,7 +1,8 @@
 // The cost of one user action in the real windows, against its floor: the
-// same visible changes made with plain Qt widgets in one window (a painted
-// rectangle that changes colour, a read-only line edit that gets the new
-// text, the focus and a whole selection, a label that gets the new legend).
+// same visible changes made with plain Qt widgets in one window (a label
+// with a raised edge and a caption that changes colour, a read-only line edit
+// that gets the new text, the focus and a whole selection, a label that gets
+// the new legend).
 // Each action is a press and release through the native window, the
 // handler, and the repaint that follows, timed one by one. Prints one
 // Markdown row and one JSON line per action.
@@ -11,6 +12,7 @@
 
 #include "MainForm.h"
 #include "Startup.h"
+#include "StockBar.h"
 #include "controls/TRadioGroup.h"
 
 #include <QApplication>
@@ -20,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRadioButton>
 #include <QTest>
 #include <QWindow>
@@ -34,36 +35,6 @@
 #include <vector>
 
 namespace {
-
-// A rectangle of one colour that answers a click.
-class Swatch : public QWidget
-{
-    Q_OBJECT
-
-public:
-    Swatch(QWidget *parent, QRect place, std::function<void()> clicked)
-        : QWidget(parent)
-        , clicked_(std::move(clicked))
-    {
-        setGeometry(place);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-    void setColour(const QColor &colour)
-    {
-        colour_ = colour;
-        update();
-    }
-    const QColor &colour() const { return colour_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour_); }
-    void mouseReleaseEvent(QMouseEvent *) override { clicked_(); }
-
-private:
-    std::function<void()> clicked_;
-    QColor colour_{Qt::gray};
-};
 
 // The floor: the main window's visible changes, with nothing of its own.
 class FloorWindow : public QWidget
@@ -80,12 +51,10 @@ public:
         field_->setGeometry(168, 25, 63, 24);
         legend_ = new QLabel(QStringLiteral("Bits: 76543210"), this);
         legend_->setGeometry(143, 52, 88, 20);
-        for (int i = 0; i < 2; ++i)
-            swatches_[i] = new Swatch(this, QRect(40, 24 + 128 * i, 49, 17), [this, i] {
-                swatches_[i]->setColour(swatches_[i]->colour() == Qt::red ? QColor(Qt::gray) : QColor(Qt::red));
-                text_[7 - 3 * i] = text_[7 - 3 * i] == u'0' ? u'1' : u'0';
-                showData();
-            });
+        for (int i = 0; i < 2; ++i) {
+            bars_[i] = NewStockBar(i ? QStringLiteral("D") : QStringLiteral("A"), this, QRect(40, 24 + 128 * i, 49, 17));
+            SetStockBarColour(bars_[i], Qt::gray);
+        }
         swapped_ = new QCheckBox(QStringLiteral("Swapped"), this);
         swapped_->setGeometry(144, 96, 89, 17);
         connect(swapped_, &QCheckBox::toggled, this, [this](bool on) {
@@ -111,9 +80,22 @@ public:
         });
     }
 
-    QWidget *swatch(int i) const { return swatches_[i]; }
+    QWidget *bar(int i) const { return bars_[i]; }
     QWidget *swapped() const { return swapped_; }
     QWidget *radio(int i) const { return radios_[i]; }
+
+protected:
+    // A label leaves its clicks to its parent.
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        for (int i = 0; i < 2; ++i)
+            if (bars_[i]->geometry().contains(event->position().toPoint())) {
+                const bool lit = bars_[i]->palette().color(QPalette::Window) == Qt::red;
+                SetStockBarColour(bars_[i], lit ? QColor(Qt::gray) : QColor(Qt::red));
+                text_[7 - 3 * i] = text_[7 - 3 * i] == u'0' ? u'1' : u'0';
+                showData();
+            }
+    }
 
 private:
     void showData()
@@ -125,7 +107,7 @@ private:
 
     QLineEdit *field_;
     QLabel *legend_;
-    Swatch *swatches_[2];
+    QLabel *bars_[2];
     QCheckBox *swapped_;
     QRadioButton *radios_[2];
     QString text_ = QStringLiteral("00000000");
@@ -145,25 +127,33 @@ struct Figures
     double p99 = 0;
 };
 
-Figures time(int count, const std::function<QWidget *(int)> &target)
+double microsToClickAndPaint(QWidget *widget)
 {
-    std::vector<double> micros;
-    micros.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        QWidget *widget = target(i);
-        const auto start = std::chrono::steady_clock::now();
-        clickAndPaint(widget);
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
+    const auto start = std::chrono::steady_clock::now();
+    clickAndPaint(widget);
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+Figures figuresOf(std::vector<double> &micros)
+{
     std::sort(micros.begin(), micros.end());
     return {micros[micros.size() / 2], micros[std::min(micros.size() - 1, micros.size() * 99 / 100)]};
 }
 
+// The window's and the floor's clicks alternate, so that whatever else the
+// machine does weighs on both alike.
 void measure(const char *action, int count, const std::function<QWidget *(int)> &target,
              const std::function<QWidget *(int)> &floor)
 {
-    const Figures segmira = time(count, target);
-    const Figures bare = time(count, floor);
+    std::vector<double> segmiraMicros, floorMicros;
+    segmiraMicros.reserve(size_t(count));
+    floorMicros.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        segmiraMicros.push_back(microsToClickAndPaint(target(i)));
+        floorMicros.push_back(microsToClickAndPaint(floor(i)));
+    }
+    const Figures segmira = figuresOf(segmiraMicros);
+    const Figures bare = figuresOf(floorMicros);
     std::printf("| %s, offscreen | %.1f µs | %.1f µs | %.1f µs | %.1f µs | %.3f |\n", action, segmira.median,
                 segmira.p99, bare.median, bare.p99, segmira.median / bare.median);
     std::fprintf(stderr,
@@ -199,7 +189,7 @@ int main(int argc, char *argv[])
     measure(
         "bar click", count,
         [&](int i) { return form1->findChild<QWidget *>(QStringLiteral("Panel") + QLatin1Char(bars[i % 8])); },
-        [&](int i) { return floor.swatch(i % 2); });
+        [&](int i) { return floor.bar(i % 2); });
     auto *swapped = form1->findChild<QCheckBox *>(QStringLiteral("Swapped"));
     measure("Swapped click", count, [&](int) { return swapped; }, [&](int) { return floor.swapped(); });
     auto *common = form1->findChild<TRadioGroup *>(QStringLiteral("Common"));
