@@ -3,10 +3,14 @@
 // CLOCK_MONOTONIC time in nanoseconds and the private dirty memory in KiB
 // (from /proc/self/smaps_rollup); then leaves.
 //
-//   bench_first_frame segmira|baseline|stock
+//   bench_first_frame segmira|baseline|stock [--stay]
+//
+// With --stay it prints the same and stays until ended, for a watcher on the
+// display to see the frames that follow.
 
 #include "MainForm.h"
 #include "Startup.h"
+#include "StockBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +35,8 @@
 #include <utility>
 
 namespace {
+
+bool stayAfterFirstFrame = false;
 
 long privateDirtyKiB()
 {
@@ -70,7 +76,8 @@ public:
                     std::printf("%lld %ld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
                                 privateDirtyKiB());
                     std::fflush(stdout);
-                    QCoreApplication::quit();
+                    if (!stayAfterFirstFrame)
+                        QCoreApplication::quit();
                 },
                 Qt::QueuedConnection);
         }
@@ -129,7 +136,7 @@ int runStock(int argc, char *argv[])
         {"A", {32, 24, 49, 17}},  {"B", {80, 40, 17, 49}}, {"C", {80, 104, 17, 49}}, {"D", {32, 152, 49, 17}},
         {"E", {16, 104, 17, 49}}, {"F", {16, 40, 17, 49}}, {"G", {32, 88, 49, 17}},  {"P", {88, 160, 17, 17}}};
     for (const auto &[name, place] : bars)
-        placeAt(new QPushButton(QString::fromLatin1(name), digit), place);
+        SetStockBarColour(NewStockBar(QString::fromLatin1(name), digit, place), Qt::gray);
     auto *data = new QGroupBox(QStringLiteral("Binary Data On Port:"), client);
     data->setGeometry(128, 0, 113, 185);
     placeAt(new QLabel(QStringLiteral("Data:"), data), {4, 28, 36, 20});
@@ -163,9 +170,11 @@ int runStock(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2 || (std::strcmp(argv[1], "segmira") != 0 && std::strcmp(argv[1], "baseline") != 0
-                      && std::strcmp(argv[1], "stock") != 0)) {
-        std::fprintf(stderr, "usage: bench_first_frame segmira|baseline|stock\n");
+    stayAfterFirstFrame = argc == 3 && std::strcmp(argv[2], "--stay") == 0;
+    if ((argc != 2 && !stayAfterFirstFrame)
+        || (std::strcmp(argv[1], "segmira") != 0 && std::strcmp(argv[1], "baseline") != 0
+            && std::strcmp(argv[1], "stock") != 0)) {
+        std::fprintf(stderr, "usage: bench_first_frame segmira|baseline|stock [--stay]\n");
         return 2;
     }
     if (std::strcmp(argv[1], "baseline") == 0)

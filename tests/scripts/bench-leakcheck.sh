@@ -20,13 +20,13 @@ check "scripts/bench ends with status 0" 0 "$status"
 # Every row of the three tables holds figures, nothing empty or undefined;
 # the JSON file is one record a row.
 figures='^\| [^|]+ \| [0-9]'
-check "the tables have their ten start-up, four action and three model rows" 17 \
+check "the tables have their twelve start-up, four action and three model rows" 19 \
     "$(grep -cE "$figures" "$work/bench/results.md" 2>/dev/null)"
 check "no row has an empty or undefined figure" 0 \
     "$(grep -E "$figures" "$work/bench/results.md" 2>/dev/null | grep -ciE 'nan|inf|\| *\|')"
 json=$work/bench/results.json
 record='^\{"measure".*\},?$'
-check "results.json is a list of 17 records and nothing else" "[ ] 17 0" \
+check "results.json is a list of 19 records and nothing else" "[ ] 19 0" \
     "$(head -n 1 "$json") $(tail -n 1 "$json") $(grep -cE "$record" "$json") $(sed '1d;$d' "$json" | grep -cvE "$record")"
 
 # --- the leak check ----------------------------------------------------------
