@@ -52,7 +52,8 @@ public:
         legend_ = new QLabel(QStringLiteral("Bits: 76543210"), this);
         legend_->setGeometry(143, 52, 88, 20);
         for (int i = 0; i < 2; ++i) {
-            bars_[i] = NewStockBar(i ? QStringLiteral("D") : QStringLiteral("A"), this, QRect(40, 24 + 128 * i, 49, 17));
+            const QRect place(40, 24 + 128 * i, 49, 17);
+            bars_[i] = NewStockBar(i ? QStringLiteral("D") : QStringLiteral("A"), this, place);
             SetStockBarColour(bars_[i], Qt::gray);
         }
         swapped_ = new QCheckBox(QStringLiteral("Swapped"), this);

@@ -121,7 +121,8 @@ double runOnce(const XServer &display, const char *program, const char *mode)
     std::vector<Sight> sights;
     long long lastChange = 0;
     const long long bound = started + RunBoundMs * 1000000LL;
-    while (nowNanos() < bound && !(shown != None && !sights.empty() && nowNanos() - lastChange > SettleMs * 1000000LL)) {
+    const auto settled = [&] { return !sights.empty() && nowNanos() - lastChange > SettleMs * 1000000LL; };
+    while (nowNanos() < bound && !settled()) {
         while (XPending(display.x)) {
             XEvent event;
             XNextEvent(display.x, &event);
@@ -154,11 +155,11 @@ double runOnce(const XServer &display, const char *program, const char *mode)
         XSelectInput(display.x, window, NoEventMask);
     }
     XSync(display.x, True);
-    if (shown == None || sights.empty() || nowNanos() - lastChange <= SettleMs * 1000000LL)
+    if (!settled())
         return -1;
-    const std::uint64_t settled = sights.back().picture;
-    const auto complete = std::find_if(sights.begin(), sights.end(),
-                                       [settled](const Sight &sight) { return sight.picture == settled; });
+    const std::uint64_t last = sights.back().picture;
+    const auto complete =
+        std::find_if(sights.begin(), sights.end(), [last](const Sight &sight) { return sight.picture == last; });
     return double(complete->nanos) / 1e6;
 }
 
