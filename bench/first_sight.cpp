@@ -159,7 +159,7 @@ double runOnce(const XServer &display, const char *program, const char *mode)
         return -1;
     const std::uint64_t last = sights.back().picture;
     const auto complete =
-        std::find_if(sights.begin(), sights.end(), [last](const Sight &sight) { return sight.picture == last; });
+        std::find_if(sights.begin(), sights.end(), [last](Sight sight) { return sight.picture == last; });
     return double(complete->nanos) / 1e6;
 }
 

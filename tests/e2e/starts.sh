@@ -147,11 +147,14 @@ without_bus "the same, as the second of two addresses, by an abstract name" "uni
 
 # A bus of the test's own, stopped: found by its address, and as the desktop's
 # usual one in the runtime folder.
+# It is stopped once it says its address, which it does only when it listens:
+# its socket file is there a moment before, when a connection is refused.
 mkdir -m 700 "$work/stopped"
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/stopped/bus" >/dev/null 2>&1 &
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/stopped/bus" --print-address=3 \
+    3>"$work/stopped-address" >/dev/null 2>&1 &
 stopped=$!
 pids+=($stopped)
-if wait_for test -S "$work/stopped/bus"; then
+if wait_for test -s "$work/stopped-address"; then
     kill -STOP "$stopped"
     without_bus "a stopped bus" "unix:path=$work/stopped/bus" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/stopped/bus"
     without_bus "a stopped bus in the runtime folder" "$work/stopped/bus" -u DBUS_SESSION_BUS_ADDRESS \
