@@ -22,22 +22,16 @@
 
 struct FormsFixture
 {
-    std::unique_ptr<TForm1> windows;
-    TForm1 *form1 = nullptr;
+    std::unique_ptr<TForm1> form1;
 
     bool create()
     {
-        windows = CreateForms();
-        form1 = windows.get();
+        form1 = CreateForms();
         form1->show();
-        return QTest::qWaitForWindowActive(form1);
+        return QTest::qWaitForWindowActive(form1.get());
     }
 
-    void destroy()
-    {
-        windows.reset();
-        form1 = nullptr;
-    }
+    void destroy() { form1.reset(); }
 
     template <typename T = QWidget>
     T *child(const char *name) const

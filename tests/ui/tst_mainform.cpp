@@ -220,7 +220,7 @@ void TestMainForm::layout()
 
     const bool inAbout = name.endsWith(u" (About)");
     const QString objectName = name.section(u' ', 0, 0);
-    QWidget *widget = (inAbout ? static_cast<QWidget *>(Form2) : forms.form1)->findChild<QWidget *>(objectName);
+    QWidget *widget = (inAbout ? static_cast<QWidget *>(Form2) : forms.form1.get())->findChild<QWidget *>(objectName);
     if (!widget)
         widget = Form2->findChild<QWidget *>(objectName);
     QVERIFY2(widget, qPrintable(name));
@@ -244,7 +244,7 @@ void TestMainForm::layout()
 
 void TestMainForm::windowSettings()
 {
-    TForm1 *form = forms.form1;
+    TForm1 *form = forms.form1.get();
     QCOMPARE(form->windowTitle(), QStringLiteral("Segmira"));
     QCOMPARE(form->pos(), QPoint(360, 138));
     QCOMPARE(form->centralWidget()->size(), QSize(249, 215));
@@ -282,7 +282,7 @@ void TestMainForm::windowSettings()
     QCOMPARE(QApplication::focusWidget(), forms.swapped());
 
     QCOMPARE(Form2->windowTitle(), QStringLiteral("About"));
-    QCOMPARE(Form2->parentWidget(), forms.form1);
+    QCOMPARE(Form2->parentWidget(), forms.form1.get());
     QVERIFY(!Form2->isVisible());
 }
 
@@ -305,7 +305,7 @@ void TestMainForm::menu()
 // its font or not.
 void TestMainForm::everyTextIsInTheLayoutsFace()
 {
-    QList<QWidget *> widgets{forms.form1, Form2};
+    QList<QWidget *> widgets{forms.form1.get(), Form2};
     widgets += forms.form1->findChildren<QWidget *>() + Form2->findChildren<QWidget *>();
     for (QWidget *widget : std::as_const(widgets)) {
         widget->ensurePolished();
@@ -535,7 +535,7 @@ void TestMainForm::pointIsFirstOrLastDigit()
 
 void TestMainForm::stayOnTop()
 {
-    TForm1 *form = forms.form1;
+    TForm1 *form = forms.form1.get();
     click(forms.panel('A'));
     click(forms.swapped());
     forms.edit()->deselect();
@@ -603,7 +603,8 @@ void TestMainForm::dataDigitsStandOverTheLegend()
         const QColor base = edit->palette().color(QPalette::Base);
         // The text's rows, clear of the shading some styles draw inside the
         // frame's corners.
-        const QRect inside = edit->frameInside().translated(edit->mapTo(forms.form1, QPoint(0, 0))).adjusted(0, 2, 0, -2);
+        const QPoint place = edit->mapTo(forms.form1.get(), QPoint(0, 0));
+        const QRect inside = edit->frameInside().translated(place).adjusted(0, 2, 0, -2);
         const auto [first, last] = inkColumns(window, inside, base);
         QVERIFY2(first > inside.left(), "no ground between the frame and the first digit");
         QVERIFY2(last < inside.right(), "no ground between the last digit and the frame");
@@ -617,7 +618,7 @@ void TestMainForm::dataDigitsStandOverTheLegend()
         // The legend's "0" is the last digit in the normal order and the
         // first in the swapped one; it stands over the data's.
         QLabel *legend = forms.legend();
-        const QRect legendRect(legend->mapTo(forms.form1, QPoint(0, 0)), legend->size());
+        const QRect legendRect(legend->mapTo(forms.form1.get(), QPoint(0, 0)), legend->size());
         const QColor face = window.pixelColor(legendRect.topLeft());
         const auto [legendFirst, legendLast] = inkColumns(window, legendRect, face);
         int zeroEdge = legendLast;
@@ -645,7 +646,7 @@ void TestMainForm::dataDigitsStandOverTheLegend()
 
         // "Data:" stands on the digits' baseline.
         QLabel *label = forms.child<QLabel>("StaticText2");
-        const QRect labelRect(label->mapTo(forms.form1, QPoint(0, 0)), label->size());
+        const QRect labelRect(label->mapTo(forms.form1.get(), QPoint(0, 0)), label->size());
         const int labelBaseline = lastInkRow(window, labelRect, window.pixelColor(labelRect.topLeft()));
         const int digitsBaseline = lastInkRow(window, digits, base);
         QVERIFY2(std::abs(labelBaseline - digitsBaseline) <= 1,
@@ -826,13 +827,13 @@ void TestMainForm::changesLeaveTheWindowAsDrawnAnew()
         }
         return last;
     };
-    const QList<QWidget *> controls = controlsToChange(forms.form1);
+    const QList<QWidget *> controls = controlsToChange(forms.form1.get());
     for (QWidget *control : controls) {
         click(control);
         // Away from every control, so that nothing is drawn as under the mouse.
         QTest::mouseMove(forms.form1->windowHandle(), QPoint(forms.form1->width() - 2, forms.form1->height() - 2));
     }
-    const QImage changed = windowPixels(forms.form1);
+    const QImage changed = windowPixels(forms.form1.get());
     forms.destroy();
 
     const std::unique_ptr<TForm1> fresh = CreateForms();
@@ -929,7 +930,7 @@ bool TestMainForm::runAbout(const std::function<void()> &inside, const std::func
     // A window manager gives the activation back to the main window; the
     // offscreen platform has none.
     forms.form1->activateWindow();
-    return wasOpen && closed && QTest::qWaitForWindowActive(forms.form1);
+    return wasOpen && closed && QTest::qWaitForWindowActive(forms.form1.get());
 }
 
 void TestMainForm::aboutDialog()

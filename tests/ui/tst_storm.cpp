@@ -111,7 +111,7 @@ void TestStorm::openAbout(int way, bool clickBarMeanwhile)
     // offscreen platform has none. What the closing left queued goes first.
     QCoreApplication::processEvents();
     forms.form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(forms.form1));
+    QVERIFY(QTest::qWaitForWindowActive(forms.form1.get()));
 }
 
 void TestStorm::randomActions()
