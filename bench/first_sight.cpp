@@ -8,6 +8,8 @@
 //
 //   bench_first_sight FIRST_FRAME_PROGRAM PAIRS LABEL baseline|stock
 
+#include "StartupReport.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,7 +20,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
@@ -33,13 +34,6 @@ namespace {
 
 constexpr long long SettleMs = 500;
 constexpr long long RunBoundMs = 10000;
-
-long long nowNanos()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 struct XServer
 {
@@ -108,7 +102,7 @@ double runOnce(const XServer &display, const char *program, const char *mode)
     char *const argv[] = {const_cast<char *>(program), const_cast<char *>(mode), const_cast<char *>("--stay"),
                           nullptr};
     pid_t pid = 0;
-    const long long started = nowNanos();
+    const long long started = MonotonicNanos();
     const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
@@ -121,8 +115,8 @@ double runOnce(const XServer &display, const char *program, const char *mode)
     std::vector<Sight> sights;
     long long lastChange = 0;
     const long long bound = started + RunBoundMs * 1000000LL;
-    const auto settled = [&] { return !sights.empty() && nowNanos() - lastChange > SettleMs * 1000000LL; };
-    while (nowNanos() < bound && !settled()) {
+    const auto settled = [&] { return !sights.empty() && MonotonicNanos() - lastChange > SettleMs * 1000000LL; };
+    while (MonotonicNanos() < bound && !settled()) {
         while (XPending(display.x)) {
             XEvent event;
             XNextEvent(display.x, &event);
@@ -138,10 +132,10 @@ double runOnce(const XServer &display, const char *program, const char *mode)
                 XDamageSubtract(display.x, damage->damage, None, None);
                 if (damage->drawable != shown)
                     continue;
-                const Sight sight{nowNanos() - started, pictureOf(display, shown)};
+                const Sight sight{MonotonicNanos() - started, pictureOf(display, shown)};
                 if (sights.empty() || sights.back().picture != sight.picture) {
                     sights.push_back(sight);
-                    lastChange = nowNanos();
+                    lastChange = MonotonicNanos();
                 }
             }
         }
@@ -161,13 +155,6 @@ double runOnce(const XServer &display, const char *program, const char *mode)
     const auto complete =
         std::find_if(sights.begin(), sights.end(), [last](Sight sight) { return sight.picture == last; });
     return double(complete->nanos) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
@@ -209,17 +196,8 @@ int main(int argc, char *argv[])
         againstTimes.push_back(b);
         ratios.push_back(a / b);
     }
-    const auto [programMin, programMax] = std::minmax_element(programTimes.begin(), programTimes.end());
-    const auto [againstMin, againstMax] = std::minmax_element(againstTimes.begin(), againstTimes.end());
-    std::printf("| start-up to first complete frame, seen from outside, %s | %.2f ms (%.2f–%.2f) | %.2f ms "
-                "(%.2f–%.2f) | %.3f |\n",
-                label, median(programTimes), *programMin, *programMax, median(againstTimes), *againstMin, *againstMax,
-                median(ratios));
-    std::fprintf(stderr,
-                 "{\"measure\": \"start-up to first complete frame, seen from outside\", \"platform\": \"%s\", "
-                 "\"against\": \"%s\", \"unit\": \"ms\", \"segmira\": %.3f, \"baseline\": %.3f, \"ratio\": %.4f, "
-                 "\"pairs\": %zu}\n",
-                 label, against, median(programTimes), median(againstTimes), median(ratios), programTimes.size());
+    ReportPairs(label, against, "start-up to first complete frame, seen from outside", "ms", programTimes,
+                againstTimes, ratios);
     XCloseDisplay(display.x);
     return 0;
 }

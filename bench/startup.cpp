@@ -4,10 +4,10 @@
 //
 //   bench_startup FIRST_FRAME_PROGRAM PAIRS LABEL [baseline|stock]
 
-#include <algorithm>
+#include "StartupReport.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -26,13 +26,6 @@ struct Run
     double privateDirtyMiB = 0; // at the first frame
 };
 
-long long monotonicNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 bool runOnce(const char *program, const char *mode, Run &run)
 {
     int output[2];
@@ -44,7 +37,7 @@ bool runOnce(const char *program, const char *mode, Run &run)
     posix_spawn_file_actions_addclose(&actions, output[0]);
     char *const argv[] = {const_cast<char *>(program), const_cast<char *>(mode), nullptr};
     pid_t pid = 0;
-    const long long started = monotonicNow();
+    const long long started = MonotonicNanos();
     const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
@@ -70,26 +63,6 @@ bool runOnce(const char *program, const char *mode, Run &run)
     run.privateDirtyMiB = double(privateDirtyKiB) / 1024.0;
     run.peakMiB = double(usage.ru_maxrss) / 1024.0;
     return true;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-void report(const char *label, const char *against, const char *measure, const char *unit, const std::vector<double> &program,
-            const std::vector<double> &baseline, const std::vector<double> &ratios)
-{
-    const auto [programMin, programMax] = std::minmax_element(program.begin(), program.end());
-    const auto [baseMin, baseMax] = std::minmax_element(baseline.begin(), baseline.end());
-    std::printf("| %s, %s | %.2f %s (%.2f–%.2f) | %.2f %s (%.2f–%.2f) | %.3f |\n", measure, label, median(program),
-                unit, *programMin, *programMax, median(baseline), unit, *baseMin, *baseMax, median(ratios));
-    std::fprintf(stderr,
-                 "{\"measure\": \"%s\", \"platform\": \"%s\", \"against\": \"%s\", \"unit\": \"%s\", "
-                 "\"segmira\": %.3f, \"baseline\": %.3f, \"ratio\": %.4f, \"pairs\": %zu}\n",
-                 measure, label, against, unit, median(program), median(baseline), median(ratios), program.size());
 }
 
 } // namespace
@@ -127,8 +100,8 @@ int main(int argc, char *argv[])
         baseDirty.push_back(b.privateDirtyMiB);
         dirtyRatio.push_back(a.privateDirtyMiB / b.privateDirtyMiB);
     }
-    report(label, against, "start-up to first frame", "ms", time, baseTime, timeRatio);
-    report(label, against, "peak memory", "MiB", memory, baseMemory, memoryRatio);
-    report(label, against, "private dirty memory at first frame", "MiB", dirty, baseDirty, dirtyRatio);
+    ReportPairs(label, against, "start-up to first frame", "ms", time, baseTime, timeRatio);
+    ReportPairs(label, against, "peak memory", "MiB", memory, baseMemory, memoryRatio);
+    ReportPairs(label, against, "private dirty memory at first frame", "MiB", dirty, baseDirty, dirtyRatio);
     return 0;
 }
