@@ -157,8 +157,8 @@ int runStock(int argc, char *argv[])
     QDialog about(&window);
     about.setWindowTitle(QStringLiteral("About"));
     about.setFixedSize(202, 133);
-    placeAt(new QLabel(QStringLiteral("Segmira v 1.1 Date: 26-01-2006"), &about), {56, 16, 121, 33});
-    placeAt(new QLabel(QStringLiteral("https://segmira.example.org"), &about), {16, 48, 169, 33});
+    placeAt(new QLabel(QStringLiteral("Segmira v " SEGMIRA_VERSION " Date: " SEGMIRA_RELEASE_DATE), &about), {56, 16, 121, 33});
+    placeAt(new QLabel(QStringLiteral(SEGMIRA_MAKER_WEB), &about), {16, 48, 169, 33});
     placeAt(new QPushButton(QStringLiteral("OK"), &about), {64, 102, 75, 25});
 
     window.installEventFilter(&firstFrame());

@@ -3,11 +3,17 @@
 # Debian package carries it with the right dependencies, and the Windows
 # icon and resource script are sound. (The resource script goes through the
 # host preprocessor: only the resource compiler of the MinGW tools is here.)
+# Every file that names the version, its date or the maker names those the
+# build sets, and so does the packaged program's About box.
 #
-#   install.sh BUILD_DIR SOURCE_DIR
+#   install.sh BUILD_DIR SOURCE_DIR VERSION DATE WEB EMAIL   (DATE as DD-MM-YYYY)
 set -u
 build=$1
 source=$2
+version=$3
+date=$4
+web=$5
+email=$6
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 . "$(dirname "$0")/../tally.sh"
@@ -23,6 +29,8 @@ case "$page" in
 *"segmira - find the port byte"*"takes no options"*) pass "the manual page" ;;
 *) fail "the manual page at $man reads: $(echo "$page" | head -3)" ;;
 esac
+zcat "$man" | head -n 1 | grep -qF "\"Segmira $version\"" &&
+    pass "the manual page names version $version" || fail "the manual page's header: $(zcat "$man" | head -n 1)"
 
 desktop="$root/usr/share/applications/$id.desktop"
 if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then
@@ -39,6 +47,13 @@ if out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1); then
 else
     fail "appstreamcli validate: $out"
 fi
+iso_date=$(echo "$date" | sed 's/^\(..\)-\(..\)-\(....\)$/\3-\2-\1/')
+grep -qF "<release version=\"$version\" date=\"$iso_date\"/>" "$metainfo" &&
+    grep -qF "<url type=\"homepage\">$web</url>" "$metainfo" &&
+    pass "metainfo names release $version of $iso_date and $web" || fail "metainfo's release or homepage"
+copyright="$root/usr/share/doc/segmira/copyright"
+grep -qxF "Upstream-Contact: Segmira developers <$email>" "$copyright" && grep -qxF "Source: $web" "$copyright" &&
+    pass "the copyright file names $email and $web" || fail "the copyright file's Upstream-Contact or Source"
 
 for size in 16 32; do
     png="$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png"
@@ -49,7 +64,7 @@ svg="$root/usr/share/icons/hicolor/scalable/apps/$id.svg"
 # The scalable icon is the 32-pixel picture itself: drawn at 32 x 32 it gives
 # the same pixels.
 if rsvg-convert "$svg" -o "$root/svg.png" 2>/dev/null &&
-    compare -metric AE "$root/svg.png" "$source/app/icons/segmira-32.xpm" null: >/dev/null 2>&1; then
+    compare -metric AE "$root/svg.png" "$source/ui/icons/segmira-32.xpm" null: >/dev/null 2>&1; then
     pass "the scalable icon is the pixel icon's picture"
 else
     fail "the scalable icon differs from the pixel icon"
@@ -73,6 +88,19 @@ if (cd "$build" && cpack -G DEB -B "$root/package" >/dev/null 2>&1); then
     esac
     dpkg-deb -c "$deb" | grep -q "./usr/share/applications/$id.desktop" &&
         pass "the package carries the desktop entry" || fail "the package lacks the desktop entry"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] &&
+        [ "$(dpkg-deb -f "$deb" Maintainer)" = "Segmira developers <$email>" ] &&
+        pass "the package is version $version by $email" || fail "the package's Version or Maintainer"
+    # Its change log's newest entry is this version.
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/segmira/changelog.gz | gzip -dc | head -n 1 |
+        grep -q "^segmira ($version) " && pass "the package's change log begins with $version" ||
+        fail "the package's change log does not begin with $version"
+    # The About box's texts are in the packaged program as uic wrote them.
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/segmira >"$root/segmira"
+    for text in "Segmira v $version Date: $date" "$web e-mail:$email"; do
+        grep -qaF "$text" "$root/segmira" && pass "the packaged About box says \"$text\"" ||
+            fail "the packaged program lacks the About box's \"$text\""
+    done
     # Debian's own checker; it also warns that it runs as root, which says
     # nothing of the package.
     said=$(lintian "$deb" 2>&1 | grep -v '^running with root privileges is not recommended!$')

@@ -32,6 +32,11 @@ namespace {
 const QColor Gray(128, 128, 128);
 const QColor Red(255, 0, 0);
 
+// The About box's two texts, made from the version, its date and the maker's
+// contact that the build sets once.
+constexpr char aboutVersion[] = "Segmira v " SEGMIRA_VERSION " Date: " SEGMIRA_RELEASE_DATE;
+constexpr char aboutContact[] = SEGMIRA_MAKER_WEB " e-mail:" SEGMIRA_MAKER_EMAIL;
+
 // The field as drawn with all its text selected and the cursor at one end.
 QImage fieldPicture(QLineEdit *edit, bool cursorAtStart)
 {
@@ -204,8 +209,8 @@ void TestMainForm::layout_data()
     // The About box.
     row("Panel1", "TForm2", {8, 8, 185, 85}, "", 13);
     row("Image2", "Panel1", {8, 8, 32, 32}, "", 13);
-    row("StaticText2 (About)", "Panel1", {48, 8, 121, 33}, "Segmira v 1.1 Date: 26-01-2006", 13);
-    row("StaticText1 (About)", "Panel1", {8, 40, 169, 33}, "https://segmira.example.org e-mail:maker@example.org", 13);
+    row("StaticText2 (About)", "Panel1", {48, 8, 121, 33}, aboutVersion, 13);
+    row("StaticText1 (About)", "Panel1", {8, 40, 169, 33}, aboutContact, 13);
     row("Button1", "TForm2", {64, 102, 75, 25}, "OK", 13);
 }
 
@@ -958,7 +963,7 @@ void TestMainForm::aboutDialog()
         QCOMPARE(place, QPoint(387, 160));
         QCOMPARE(client, QSize(202, 133));
         QCOMPARE(focus, forms.child("Button1"));
-        QCOMPARE(texts, QStringLiteral("Segmira v 1.1 Date: 26-01-2006"));
+        QCOMPARE(texts, QString::fromUtf8(aboutVersion));
     }
     QVERIFY(!forms.child<QLabel>("Image2")->pixmap().isNull());
     QCOMPARE(forms.child<QLabel>("Image2")->pixmap().size(), QSize(32, 32));
