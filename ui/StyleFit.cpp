@@ -55,7 +55,7 @@ bool buttonFits(const QAbstractButton *button, const QStyle *style)
         && button->rect().contains(contents) && contents.width() >= textWidth(button, button->text());
 }
 
-// The text with a pixel of ground at either end, and a line's height,
+// The text with a pixel of background at either end, and a line's height,
 // inside the frame the style draws round it, beside the field's own inner
 // margins: a style may leave out a frame that does not fit, so the size it
 // asks for round the text is measured too.

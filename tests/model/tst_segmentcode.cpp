@@ -148,7 +148,7 @@ void TestSegmentCode::sequences()
     QCOMPARE(toQString(session.code.DataText()), text);
     QCOMPARE(session.litSegments(), lit);
     QCOMPARE(toQString(session.legend), legend);
-    // The picture the window keeps must agree with what the levels say now.
+    // The colours the window paints must agree with what the levels say now.
     for (std::size_t i = 0; i < SegmentCount; ++i)
         QCOMPARE(session.painted[i], oracleColour(byteOf(session.code), static_cast<Segment>(i), session.pin));
 }

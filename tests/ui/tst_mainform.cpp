@@ -60,15 +60,15 @@ QImage shown(QWidget *widget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// The columns of a part of an image that hold anything but the ground: the
+// The columns of a part of an image that hold anything but the background: the
 // first and the last, or -1, -1 when there is none.
-std::pair<int, int> inkColumns(const QImage &image, QRect part, QColor ground)
+std::pair<int, int> inkColumns(const QImage &image, QRect part, QColor background)
 {
     int first = -1;
     int last = -1;
     for (int x = part.left(); x <= part.right(); ++x)
         for (int y = part.top(); y <= part.bottom(); ++y)
-            if (image.pixelColor(x, y) != ground) {
+            if (image.pixelColor(x, y) != background) {
                 if (first < 0)
                     first = x;
                 last = x;
@@ -77,11 +77,11 @@ std::pair<int, int> inkColumns(const QImage &image, QRect part, QColor ground)
     return {first, last};
 }
 
-int lastInkRow(const QImage &image, QRect part, QColor ground)
+int lastInkRow(const QImage &image, QRect part, QColor background)
 {
     for (int y = part.bottom(); y >= part.top(); --y)
         for (int x = part.left(); x <= part.right(); ++x)
-            if (image.pixelColor(x, y) != ground)
+            if (image.pixelColor(x, y) != background)
                 return y;
     return -1;
 }
@@ -263,7 +263,7 @@ void TestMainForm::windowSettings()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowStaysOnTopHint));
 
-    // Both title bars show the program's picture, at either size.
+    // Both title bars show the application icon, at either size.
     for (const QWidget *window : {static_cast<QWidget *>(form), static_cast<QWidget *>(Form2)})
         for (const int side : {16, 32}) {
             const QImage drawn = window->windowIcon().pixmap(QSize(side, side)).toImage();
@@ -271,7 +271,7 @@ void TestMainForm::windowSettings()
             QCOMPARE(drawn.convertToFormat(QImage::Format_ARGB32), picture.convertToFormat(QImage::Format_ARGB32));
         }
 
-    // The starting picture: the layout as designed.
+    // The first state: the layout as designed.
     for (char segment : std::string_view("ABCDEFGP"))
         QCOMPARE(forms.panel(segment)->color(), Gray);
     QCOMPARE(forms.edit()->text(), QStringLiteral("00000000"));
@@ -611,8 +611,8 @@ void TestMainForm::dataDigitsStandOverTheLegend()
         const QPoint place = edit->mapTo(forms.form1.get(), QPoint(0, 0));
         const QRect inside = edit->frameInside().translated(place).adjusted(0, 2, 0, -2);
         const auto [first, last] = inkColumns(window, inside, base);
-        QVERIFY2(first > inside.left(), "no ground between the frame and the first digit");
-        QVERIFY2(last < inside.right(), "no ground between the last digit and the frame");
+        QVERIFY2(first > inside.left(), "no background between the frame and the first digit");
+        QVERIFY2(last < inside.right(), "no background between the last digit and the frame");
 
         // "00000000": the same picture at every whole-pixel step.
         const QRect digits(first, inside.top(), last - first + 1, inside.height());
@@ -715,7 +715,7 @@ void TestMainForm::radioItemsStandInsideTheFrame()
     const QImage whole = group->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QColor inner = frame.pixelColor(group->width() / 2, group->height() - 8);
 
-    // The frame's side lines: columns mostly unlike its inner ground; above
+    // The frame's side lines: columns mostly unlike its inner background; above
     // and below the items' room, the first rows with anything drawn between
     // them: a frame line, or the caption where the style draws it across
     // the line.
@@ -884,8 +884,8 @@ void TestMainForm::accessibility()
     click(forms.panel('A'));
     QCOMPARE(description(forms.panel('A')), QStringLiteral("dark"));
 
-    // A bar is a button whose checked state is whether it is lit, in the
-    // picture; its press action is a click, and a modal box blocks it.
+    // A bar is a button whose checked state is whether it is lit on the
+    // screen; its press action is a click, and a modal box blocks it.
     QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(forms.panel('C'));
     QCOMPARE(bar->role(), QAccessible::Button);
     QVERIFY(bar->state().checkable);

@@ -1,6 +1,6 @@
 // The windows in the style QT_STYLE_OVERRIDE names, read from their pixels:
 // every caption is drawn whole, and the two radio items' indicators are the
-// same picture, each inside its row.
+// same image, each inside its row.
 
 #include "formsfixture.h"
 
@@ -21,7 +21,7 @@ QImage shown(QWidget *control)
     return window->grab(QRect(control->mapTo(window, QPoint(0, 0)), control->size())).toImage();
 }
 
-// Where two pictures of the same size differ.
+// Where two images of the same size differ.
 QRect difference(const QImage &a, const QImage &b)
 {
     QRect found;
@@ -110,7 +110,7 @@ void TestStyles::captionsAreWhole()
 }
 
 // Both items' indicators, read where the style puts them, are the same
-// picture chosen and the same picture not chosen, and each lies inside its
+// image chosen and the same image not chosen, and each lies inside its
 // item's row within the group.
 void TestStyles::radioIndicatorsAreAlike()
 {

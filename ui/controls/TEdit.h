@@ -22,7 +22,7 @@ public:
     QRect frameInside() const;
     QRect textLine() const;
     // Has the text start at x, as near as the frame allows with a pixel of
-    // ground on either side, on a line that holds the text and the cursor
+    // background on either side, on a line that holds the text and the cursor
     // after it and no more: a field about as wide as its text would scroll
     // the text's start out of sight otherwise.
     void placeText(int x);
