@@ -65,7 +65,8 @@ void keepToRuntimeFolder()
 // D-Bus, asked for a session bus, waits for it without end, and with none
 // to be found it would launch one of its own for the display, which
 // outlives the program and writes into HOME. The program goes without a
-// bus that does not answer in time, as it does without a desktop.
+// bus that does not answer in time, as it does without a desktop; and it
+// never reaches one by starting a program, as D-Bus would for some addresses.
 void chooseSessionBus()
 {
     std::string addresses = qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString();
@@ -73,19 +74,32 @@ void chooseSessionBus()
     if (!named && !UserSettingsAtStart().runtimeFolder.isEmpty())
         addresses = UnixPathAddress(UserSettingsAtStart().runtimeFolder.toStdString() + "/bus");
     const BusProbe probe = ProbeSessionBus(addresses);
+    const char *why = nullptr;
     switch (probe.answer) {
     case BusAnswer::Answers:
         if (!named)
             qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(addresses));
         return;
-    case BusAnswer::Unprobed:
-        return;
-    case BusAnswer::Silent:
-        std::fprintf(stderr, "segmira: the session bus at %s does not answer; starting without it\n", probe.address.c_str());
-        break;
     case BusAnswer::Absent:
         break;
+    case BusAnswer::Silent:
+        why = "does not answer";
+        break;
+    case BusAnswer::Refuses:
+        why = "does not take the user's credentials";
+        break;
+    case BusAnswer::Garbled:
+        why = "does not answer as a bus";
+        break;
+    case BusAnswer::Spawning:
+        why = "would be reached by starting a program, and the program starts none";
+        break;
+    case BusAnswer::Unchecked:
+        why = "cannot be checked in time";
+        break;
     }
+    if (why)
+        std::fprintf(stderr, "segmira: the session bus at %s %s; starting without it\n", probe.address.c_str(), why);
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 #endif
