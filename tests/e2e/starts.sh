@@ -115,35 +115,71 @@ quit_cleanly() { # quit_cleanly DESCRIPTION
     [ "$status" -eq 0 ] && [ -z "$left" ] && pass "$1: it ends with status 0 and leaves nothing running" ||
         fail "$1: status $status, left running: ${left:+$(ps -o pid=,args= -p "$left")}"
 }
-# The program starts without a bus at the given address that never answers:
-# its window within the bound of a second and the normal start-up, one line
-# naming the address.
-without_bus() { # without_bus DESCRIPTION ADDRESS_SHOWN ENV...
-    local description=$1 shown=$2 began took
+# What the traced program did of its own beyond running: a process started
+# (an exec past its own, a fork, a clone that is no thread), a file opened
+# for writing but the null device and the terminal, a folder made.
+own_doings() { # own_doings TRACE
+    grep -v ' = -1 ' "$1" | grep -E 'execve\(|fork\(|clone3?\(|creat\(|mkdir|O_WRONLY|O_RDWR|O_CREAT' |
+        grep -vE 'CLONE_THREAD|"/dev/(null|tty|pts/)' | grep -vE "\"[^\"]*$fontconfig_cache[^\"]*\"" | tail -n +2 | head -3
+}
+# Settings and the command that trace what own_doings looks at, in a run
+# where leaks are not looked for (LeakSanitizer cannot work under ptrace).
+tracing() { # tracing TRACE
+    traced=(ASAN_OPTIONS=detect_leaks=0 strace -f -qq --seccomp-bpf
+        -e trace=execve,fork,vfork,clone,clone3,openat,creat,mkdir,mkdirat -o "$1")
+}
+
+# The program starts without a bus at the given address: its window within
+# the bound of a second and the normal start-up, with the one line given;
+# it starts no process to reach a bus and writes nothing.
+without_bus() { # without_bus DESCRIPTION LINE ENV...
+    local description=$1 line=$2 began took did
     shift 2
+    tracing "$work/bus-trace"
     began=$(date +%s%N)
-    if start "$@" "$program"; then
+    if start "$@" "${traced[@]}" "$program"; then
         took=$((($(date +%s%N) - began) / 1000000))
         [ "$took" -lt 6000 ] && pass "$description: the window opens, after $took ms" ||
             fail "$description: the window took $took ms"
-        [ "$(wc -l <"$work/out.log")" -eq 1 ] && grep -qF "$shown" "$work/out.log" &&
-            pass "$description: one line ($(cat "$work/out.log"))" || fail "$description: it said $(cat "$work/out.log")"
+        [ "$(cat "$work/out.log")" = "$line" ] && pass "$description: it says: $line" ||
+            fail "$description: it said $(cat "$work/out.log")"
         quit_cleanly "$description"
+        did=$(own_doings "$work/bus-trace")
+        [ -z "$did" ] && pass "$description: no process started, nothing written" || fail "$description: $did"
     else
         fail "$description: no window: $(cat "$work/out.log")"
         kill -KILL -- "-$app" 2>/dev/null
     fi
 }
+given_up() { # given_up ADDRESS WHY: the line for a bus given up
+    echo "segmira: the session bus at $1 $2; starting without it"
+}
 
+silent="does not answer"
 "$mutebus" "$work/mute-bus" &
 pids+=($!)
 "$mutebus" "@segmira-mute-$$" &
 pids+=($!)
-wait_for test -S "$work/mute-bus"
-without_bus "a bus that takes the connection and never answers" "unix:path=$work/mute-bus" \
+"$mutebus" "$work/garbage-bus" $'SSH-2.0-OpenSSH_9.2\r\n' &
+pids+=($!)
+"$mutebus" "$work/auth-bus" $'OK 0123456789abcdef0123456789abcdef\r\n' &
+pids+=($!)
+wait_for test -S "$work/mute-bus" -a -S "$work/garbage-bus" -a -S "$work/auth-bus"
+without_bus "a bus that takes the connection and never answers" "$(given_up "unix:path=$work/mute-bus" "$silent")" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/mute-bus"
-without_bus "the same, as the second of two addresses, by an abstract name" "unix:abstract=segmira-mute-$$" \
+without_bus "the same, as the second of two addresses, by an abstract name" \
+    "$(given_up "unix:abstract=segmira-mute-$$,guid=0123456789abcdef" "$silent")" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-such-bus;unix:abstract=segmira-mute-$$,guid=0123456789abcdef"
+without_bus "a bus that says garbage and stays" "$(given_up "unix:path=$work/garbage-bus" "does not answer as a bus")" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/garbage-bus"
+without_bus "a bus that authenticates and never answers Hello" "$(given_up "unix:path=$work/auth-bus" "$silent")" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/auth-bus"
+spawns="would be reached by starting a program, and the program starts none"
+without_bus "a bus reached by running a program" "$(given_up "unixexec:path=/bin/sleep,argv1=1000" "$spawns")" \
+    DBUS_SESSION_BUS_ADDRESS="unixexec:path=/bin/sleep,argv1=1000"
+without_bus "a bus to launch" "$(given_up "autolaunch:" "$spawns")" DBUS_SESSION_BUS_ADDRESS="autolaunch:"
+without_bus "a tcp bus by a host name" "$(given_up "tcp:host=bus.invalid,port=1" "cannot be checked in time")" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-such-bus;tcp:host=bus.invalid,port=1;unix:path=$work/mute-bus"
 
 # A bus of the test's own, stopped: found by its address, and as the desktop's
 # usual one in the runtime folder.
@@ -156,9 +192,10 @@ stopped=$!
 pids+=($stopped)
 if wait_for test -s "$work/stopped-address"; then
     kill -STOP "$stopped"
-    without_bus "a stopped bus" "unix:path=$work/stopped/bus" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/stopped/bus"
-    without_bus "a stopped bus in the runtime folder" "$work/stopped/bus" -u DBUS_SESSION_BUS_ADDRESS \
-        XDG_RUNTIME_DIR="$work/stopped"
+    without_bus "a stopped bus" "$(given_up "unix:path=$work/stopped/bus" "$silent")" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$work/stopped/bus"
+    without_bus "a stopped bus in the runtime folder" "$(given_up "unix:path=$work/stopped/bus" "$silent")" \
+        -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$work/stopped"
     kill -CONT "$stopped"
 else
     fail "the test's own bus did not start"
