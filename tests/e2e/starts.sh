@@ -25,6 +25,9 @@ quit() { # File > Exit, and the status the program ended with
         xdotool mousemove --sync $((x + 15)) $((y + menubar / 2)) click 1
         sleep 0.4
         xdotool key Down Return
+        # Away, so that the next window's File menu is a move: a move to
+        # where the pointer already is never ends for --sync.
+        xdotool mousemove 5 5
     fi
     ended
 }
@@ -124,9 +127,9 @@ own_doings() { # own_doings TRACE
 }
 # Settings and the command that trace what own_doings looks at, in a run
 # where leaks are not looked for (LeakSanitizer cannot work under ptrace).
-tracing() { # tracing TRACE
+tracing() { # tracing TRACE [CALLS]
     traced=(ASAN_OPTIONS=detect_leaks=0 strace -f -qq --seccomp-bpf
-        -e trace=execve,fork,vfork,clone,clone3,openat,creat,mkdir,mkdirat -o "$1")
+        -e "trace=${2:-execve,fork,vfork,clone,clone3,openat,creat,mkdir,mkdirat}" -o "$1")
 }
 
 # The program starts without a bus at the given address: its window within
@@ -242,22 +245,79 @@ left=$(ls -d "$work/missing-runtime" "$work/cwd/relative-runtime" "$work/tmp"/* 
 # --- odd starts --------------------------------------------------------------
 
 # A start that fails says in one line what failed, naming what the user set;
-# the test's own X display works all along.
-fails_with() { # fails_with DESCRIPTION WORD ENV...
-    local description=$1 word=$2 status
+# the test's own X display works all along. The line is compared whole, as
+# a pattern: Qt's own reason, where it gives one, stands as *.
+fails_with() { # fails_with DESCRIPTION LINE_PATTERN ENV...
+    local description=$1 pattern=$2 status line
     shift 2
     timeout 20 env "$@" "$program" >"$work/stdout" 2>"$work/stderr"
     status=$?
-    if [ "$status" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -qF -- "$word" "$work/stderr"; then
-        pass "$description: one line, status 1 ($(cat "$work/stderr"))"
+    line=$(cat "$work/stderr")
+    # shellcheck disable=SC2053 # the line is matched as a pattern
+    if [ "$status" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] && [[ $line == $pattern ]]; then
+        pass "$description: one line, status 1 ($line)"
     else
-        fail "$description: status $status, stderr: $(cat "$work/stderr")"
+        fail "$description: status $status, stderr: $line"
     fi
 }
-fails_with "no display" "DISPLAY" -u DISPLAY -u WAYLAND_DISPLAY
-fails_with "a display that is not there" ":0.none" DISPLAY=:0.none
-fails_with "Wayland chosen where there is none" "QT_QPA_PLATFORM=wayland" -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland
-fails_with "a platform that does not exist" '"nonesuch"' QT_QPA_PLATFORM=nonesuch
+fails_with "no display" "segmira: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set" \
+    -u DISPLAY -u WAYLAND_DISPLAY
+fails_with "a display that is not there" "segmira: cannot open the display :0.none" DISPLAY=:0.none
+wayland="segmira: cannot start with QT_QPA_PLATFORM=wayland: cannot connect to the Wayland display"
+fails_with "Wayland chosen where there is none" "$wayland wayland-0 (WAYLAND_DISPLAY is not set)" \
+    -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland
+fails_with "Wayland with no runtime folder" "$wayland here (XDG_RUNTIME_DIR is not set)" \
+    -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=here QT_QPA_PLATFORM=wayland
+fails_with "a platform that does not exist" 'segmira: cannot start with QT_QPA_PLATFORM=nonesuch: there is no platform "nonesuch"' \
+    QT_QPA_PLATFORM=nonesuch
+fails_with "a platform list of separators" "segmira: cannot start with QT_QPA_PLATFORM=;;;: it names no platform" \
+    "QT_QPA_PLATFORM=;;;"
+# These abort in Qt's own code where they cannot make a window.
+for platform in eglfs linuxfb minimalegl; do
+    fails_with "the platform $platform" "segmira: cannot start with QT_QPA_PLATFORM=$platform: ?*" \
+        QT_QPA_PLATFORM=$platform
+done
+
+# A Wayland display named relative to a runtime folder that is not the
+# user's private one is still looked for there: the connection goes to the
+# socket by its full path. There is none, and the line names the display.
+for setting in open others; do
+    folder=$work/$setting-runtime
+    [ "$(stat -c %U "$folder")" = "$(id -un)" ] && [ "$setting" = others ] && continue
+    tracing "$work/wayland-trace" connect
+    fails_with "Wayland in the $setting runtime folder" "$wayland segmira-wayland" -u DISPLAY \
+        XDG_RUNTIME_DIR="$folder" WAYLAND_DISPLAY=segmira-wayland QT_QPA_PLATFORM=wayland \
+        "${traced[@]}"
+    grep -qF "sun_path=\"$folder/segmira-wayland\"" "$work/wayland-trace" &&
+        pass "Wayland in the $setting runtime folder: looked for in it" ||
+        fail "Wayland in the $setting runtime folder: connected to $(grep -o 'sun_path="[^"]*"' "$work/wayland-trace")"
+done
+
+# Scales Qt cannot draw at are dropped with a line, and the window has its
+# designed size at the screen's own scale.
+for setting in QT_SCALE_FACTOR=0 QT_SCALE_FACTOR=-1 QT_SCALE_FACTOR=nan QT_SCALE_FACTOR=inf QT_SCALE_FACTOR=big \
+    QT_SCREEN_SCALE_FACTORS=0 "QT_SCREEN_SCALE_FACTORS=1;screen=-2"; do
+    if start "$setting" "$program"; then
+        check "$setting: the window's size" "249 $((menubar + 215))" "$(geometry "$window" | cut -d' ' -f3,4)"
+        check "$setting: the line" "segmira: $setting is not a scale above zero; starting without it" "$(cat "$work/out.log")"
+    else
+        fail "$setting: no window: $(cat "$work/out.log")"
+    fi
+    quit
+done
+
+# Started with its standard streams closed, the program holds them open on
+# the null device, where Qt's messages of its start go; the display's
+# connection takes another descriptor.
+start_app env QT_STYLE_OVERRIDE=nonesuch "$program" 0<&- 1>&- 2>&-
+if window=$(wait_for_window Segmira) && menubar=$(menubar_height "$window"); then
+    for stream in 0 1 2; do
+        check "closed streams: descriptor $stream" /dev/null "$(readlink "/proc/$app/fd/$stream")"
+    done
+else
+    fail "closed streams: no window"
+fi
+quit
 
 start "$program" --unknown -platform offscreen -style nonesuch file.txt &&
     pass "unknown arguments, Qt's own among them, are ignored: the window opens on X" ||
@@ -299,13 +359,29 @@ else
     fail "no second X session"
 fi
 
-# A display of 8-bit colour, on which the windows cannot be drawn.
-first=${#pids[@]}
-mkdir -p "$work/eight-bit"
-if XVFB_SCREEN=1024x768x8 start_x_session "$work/eight-bit"; then
-    fails_with "an 8-bit display" "8-bit"
-else
-    fail "no 8-bit X session"
-fi
+# Displays of 15 bits of colour and more take the window; on one of 8 it
+# cannot be drawn.
+for depth in 15 16 24 8; do
+    mkdir -p "$work/depth-$depth"
+    if ! XVFB_SCREEN=1024x768x$depth start_x_session "$work/depth-$depth"; then
+        fail "no $depth-bit X session"
+    elif [ "$depth" -lt 15 ]; then
+        fails_with "an $depth-bit display" \
+            "segmira: the display $DISPLAY has $depth-bit colour; the windows need at least 15 bits"
+    else
+        # The bars' gray, by which start finds the menu bar, is another
+        # colour in fewer bits; the window is found by its title alone.
+        start_app env "$program" >"$work/out.log" 2>&1
+        if window=$(wait_for_window Segmira); then
+            check "a $depth-bit display: the window's width" 249 "$(geometry "$window" | cut -d' ' -f3)"
+            [ -s "$work/out.log" ] && fail "a $depth-bit display: it said $(cat "$work/out.log")" ||
+                pass "a $depth-bit display: nothing said"
+        else
+            fail "a $depth-bit display: no window: $(cat "$work/out.log")"
+        fi
+        kill "$app"
+        ended
+    fi
+done
 
 finish
