@@ -189,19 +189,24 @@ void TestSessionBus::initTestCase()
     QVERIFY(folder_.isValid());
 }
 
-// Takes the time a probe takes, and checks its bound: an answer does not
-// wait for it, and no answer waits no longer than it.
-static BusProbe timedProbe(const std::string &addresses)
+// A probe and the time it took.
+struct TimedProbe {
+    BusProbe probe;
+    std::chrono::steady_clock::duration took;
+
+    // An answer does not wait for the bound, and no answer waits no longer
+    // than it.
+    bool inBound() const
+    {
+        return probe.answer == BusAnswer::Silent ? took >= 200ms && took < 400ms : took < 100ms;
+    }
+};
+
+static TimedProbe timedProbe(const std::string &addresses)
 {
     const auto started = std::chrono::steady_clock::now();
     const BusProbe probe = ProbeSessionBus(addresses, 200ms);
-    const auto took = std::chrono::steady_clock::now() - started;
-    if (probe.answer == BusAnswer::Silent) {
-        if (took < 200ms || took > 400ms)
-            qWarning("a silent bus was given up after %lld ms", qlonglong(took / 1ms));
-        return took >= 200ms && took <= 400ms ? probe : BusProbe{BusAnswer::Answers, "out of bound"};
-    }
-    return took < 100ms ? probe : BusProbe{BusAnswer::Silent, "waited for no reason"};
+    return {probe, std::chrono::steady_clock::now() - started};
 }
 
 // Each way a listener can behave, by path and on TCP: only a bus that goes
@@ -237,9 +242,10 @@ void TestSessionBus::behaviours()
     QFETCH(int, behaviour);
     QFETCH(int, answer);
     const Listener listener(tcp ? "tcp" : path("bus"), Behaviour(behaviour));
-    const BusProbe probe = timedProbe(listener.address());
-    QCOMPARE(int(probe.answer), answer);
-    QCOMPARE(probe.address, listener.address());
+    const TimedProbe timed = timedProbe(listener.address());
+    QCOMPARE(int(timed.probe.answer), answer);
+    QCOMPARE(timed.probe.address, listener.address());
+    QVERIFY(timed.inBound());
 }
 
 // Which address of a list D-Bus would use, and whether it answers: the
@@ -293,9 +299,10 @@ void TestSessionBus::addresses()
     const Listener mute(path("mute"), Behaviour::Mute);
     const Listener abstract("@segmira-test-" + std::to_string(getpid()), Behaviour::Bus);
 
-    const BusProbe probe = timedProbe(addresses.toStdString());
-    QCOMPARE(int(probe.answer), answer);
-    QCOMPARE(QString::fromStdString(probe.address), probed);
+    const TimedProbe timed = timedProbe(addresses.toStdString());
+    QCOMPARE(int(timed.probe.answer), answer);
+    QCOMPARE(QString::fromStdString(timed.probe.address), probed);
+    QVERIFY(timed.inBound());
 }
 
 // A bus whose queue of connections is full, where connecting waits for room.
@@ -303,8 +310,9 @@ void TestSessionBus::fullQueue()
 {
     Listener full(path("full"), Behaviour::Mute, 0);
     full.fill();
-    const BusProbe probe = timedProbe(full.address());
-    QCOMPARE(int(probe.answer), int(BusAnswer::Silent));
+    const TimedProbe timed = timedProbe(full.address());
+    QCOMPARE(int(timed.probe.answer), int(BusAnswer::Silent));
+    QVERIFY(timed.inBound());
 }
 
 // D-Bus's own bus goes through the probe's handshake.
@@ -317,7 +325,9 @@ void TestSessionBus::realBus()
                                               QStringLiteral("--print-address=1")});
     // It says its address once it listens.
     QVERIFY2(bus.waitForReadyRead(10000), "dbus-daemon did not start");
-    QCOMPARE(int(timedProbe(address.toStdString()).answer), int(BusAnswer::Answers));
+    const TimedProbe timed = timedProbe(address.toStdString());
+    QCOMPARE(int(timed.probe.answer), int(BusAnswer::Answers));
+    QVERIFY(timed.inBound());
     bus.kill();
     QVERIFY(bus.waitForFinished(10000));
 }
