@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -236,12 +237,28 @@ void TestSessionBus::behaviours_data()
     }
 }
 
+// Whether a connection to the loopback address gets through: not in a
+// network namespace of its own, where the loopback is down.
+static bool loopbackConnects(const std::string &tcpAddress)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(std::uint16_t(std::stoi(tcpAddress.substr(tcpAddress.rfind('=') + 1))));
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool made = connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    close(probe);
+    return made;
+}
+
 void TestSessionBus::behaviours()
 {
     QFETCH(bool, tcp);
     QFETCH(int, behaviour);
     QFETCH(int, answer);
     const Listener listener(tcp ? "tcp" : path("bus"), Behaviour(behaviour));
+    if (tcp && !loopbackConnects(listener.address()))
+        QSKIP("the loopback network is down here");
     const TimedProbe timed = timedProbe(listener.address());
     QCOMPARE(int(timed.probe.answer), answer);
     QCOMPARE(timed.probe.address, listener.address());
