@@ -1,5 +1,8 @@
 #include "SessionBus.h"
 
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -7,11 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,23 +63,15 @@ std::optional<std::string> unescaped(std::string_view value)
     return text;
 }
 
-// The socket address of one "unix:" address: its path=, or abstract= with
-// the leading zero byte of the abstract namespace. Nothing for any other
-// form, such as the listening-only dir= and tmpdir=.
-std::optional<std::string> unixSocketName(std::string_view keys)
+// The value of one key of an address ("path" of "path=/run/bus,guid=…"),
+// unescaped; nullopt when the key is missing or its value malformed.
+std::optional<std::string> keyValue(std::string_view keys, std::string_view wanted)
 {
     while (!keys.empty()) {
         const std::string_view pair = takeField(keys, ',');
         const std::size_t equals = pair.find('=');
-        if (equals == std::string_view::npos)
-            continue;
-        const std::string_view key = pair.substr(0, equals);
-        if (key != "path" && key != "abstract")
-            continue;
-        std::optional<std::string> value = unescaped(pair.substr(equals + 1));
-        if (!value || value->empty())
-            return std::nullopt;
-        return key == "path" ? *value : std::string(1, '\0') + *value;
+        if (equals != std::string_view::npos && pair.substr(0, equals) == wanted)
+            return unescaped(pair.substr(equals + 1));
     }
     return std::nullopt;
 }
@@ -80,8 +79,8 @@ std::optional<std::string> unixSocketName(std::string_view keys)
 class Socket
 {
 public:
-    Socket()
-        : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    explicit Socket(int fd = -1)
+        : fd_(fd)
     {
     }
     ~Socket()
@@ -89,8 +88,15 @@ public:
         if (fd_ >= 0)
             close(fd_);
     }
-    Socket(const Socket &) = delete;
-    Socket &operator=(const Socket &) = delete;
+    Socket(Socket &&other) noexcept
+        : fd_(std::exchange(other.fd_, -1))
+    {
+    }
+    Socket &operator=(Socket &&other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
 
     int fd() const { return fd_; }
 
@@ -100,14 +106,21 @@ private:
 
 enum class Connection { Made, Refused, Waiting };
 
+struct Connected {
+    Connection state = Connection::Refused;
+    Socket socket{};
+};
+
 // Connects to a local socket, waiting no longer than the time left. A
 // listener that does not accept still has the connection made, in its
-// queue; only a full queue keeps the connecting side waiting.
-Connection connectWithin(const Socket &socket, const std::string &name, std::chrono::microseconds left)
+// queue; only a full queue keeps the connecting side waiting, and a
+// non-blocking connect would not wait for room there at all.
+Connected connectUnix(const std::string &name, std::chrono::microseconds left)
 {
     sockaddr_un address{};
-    if (socket.fd() < 0 || name.size() >= sizeof address.sun_path)
-        return Connection::Refused;
+    Connected connected{Connection::Refused, Socket(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))};
+    if (connected.socket.fd() < 0 || name.empty() || name.size() >= sizeof address.sun_path)
+        return connected;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, name.data(), name.size());
     // A path is given with its terminating zero byte, an abstract name
@@ -116,27 +129,208 @@ Connection connectWithin(const Socket &socket, const std::string &name, std::chr
     timeval timeout{};
     timeout.tv_sec = left.count() / 1000000;
     timeout.tv_usec = left.count() % 1000000;
-    setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    if (connect(socket.fd(), reinterpret_cast<const sockaddr *>(&address), length) == 0)
-        return Connection::Made;
-    return errno == EAGAIN ? Connection::Waiting : Connection::Refused;
+    setsockopt(connected.socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    if (connect(connected.socket.fd(), reinterpret_cast<const sockaddr *>(&address), length) == 0)
+        connected.state = Connection::Made;
+    else if (errno == EAGAIN)
+        connected.state = Connection::Waiting;
+    return connected;
 }
 
-// The start of D-Bus authentication: the zero byte that carries the
-// client's credentials, and a request for the mechanisms the bus offers.
-// Any reply, even a closed connection, is an answer.
-bool answersWithin(const Socket &socket, Clock::time_point deadline)
+// The places a "tcp:" address names, as D-Bus tries them in turn; nullopt
+// when its host is a name to look up, which has no time bound.
+std::optional<std::vector<sockaddr_storage>> tcpPlaces(std::string_view keys)
 {
-    static constexpr char greeting[] = "\0AUTH\r\n";
-    if (send(socket.fd(), greeting, sizeof greeting - 1, MSG_NOSIGNAL) != ssize_t(sizeof greeting - 1))
-        return true; // refused at once: D-Bus will find that out as quickly
-    pollfd reply{socket.fd(), POLLIN, 0};
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        const int ready = poll(&reply, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
-        if (ready != 0 || left.count() <= 0)
-            return ready > 0;
+    const std::string host = keyValue(keys, "host").value_or("localhost");
+    const std::optional<std::string> port = keyValue(keys, "port");
+    const std::string family = keyValue(keys, "family").value_or("");
+    std::vector<sockaddr_storage> places;
+    if (!port)
+        return places;
+    addrinfo hints{};
+    hints.ai_family = family == "ipv4" ? AF_INET : family == "ipv6" ? AF_INET6 : AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    // The machine's own name needs no look-up.
+    const std::vector<std::string> hosts = host == "localhost" ? std::vector<std::string>{"127.0.0.1", "::1"}
+                                                               : std::vector<std::string>{host};
+    for (const std::string &numeric : hosts) {
+        addrinfo *found = nullptr;
+        const int failure = getaddrinfo(numeric.c_str(), port->c_str(), &hints, &found);
+        if (failure == EAI_NONAME && host != "localhost")
+            return std::nullopt;
+        for (const addrinfo *place = found; place; place = place->ai_next) {
+            sockaddr_storage &stored = places.emplace_back();
+            std::memcpy(&stored, place->ai_addr, place->ai_addrlen);
+        }
+        if (found)
+            freeaddrinfo(found);
     }
+    return places;
+}
+
+// Connects to the first of the places that takes the connection before the
+// deadline.
+Connected connectTcp(const std::vector<sockaddr_storage> &places, Clock::time_point deadline)
+{
+    for (const sockaddr_storage &place : places) {
+        Connected connected{Connection::Refused, Socket(socket(place.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0))};
+        const socklen_t length = place.ss_family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+        if (connected.socket.fd() < 0)
+            continue;
+        if (connect(connected.socket.fd(), reinterpret_cast<const sockaddr *>(&place), length) != 0 && errno != EINPROGRESS)
+            continue;
+        pollfd writable{connected.socket.fd(), POLLOUT, 0};
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (poll(&writable, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0))) <= 0) {
+            connected.state = Connection::Waiting;
+            return connected;
+        }
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (getsockopt(connected.socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) {
+            connected.state = Connection::Made;
+            return connected;
+        }
+    }
+    return Connected{};
+}
+
+bool sendAll(const Socket &socket, std::string_view bytes)
+{
+    return send(socket.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+}
+
+// D-Bus's Hello call, the first message on every connection, in the wire
+// format of the machine's own byte order.
+std::string helloCall()
+{
+    const auto uint32 = [](std::string &to, std::uint32_t value) {
+        to.append(reinterpret_cast<const char *>(&value), sizeof value);
+    };
+    const auto pad = [](std::string &to) { to.resize((to.size() + 7) / 8 * 8, '\0'); };
+    // Header fields: a code, a one-letter signature, then the string.
+    std::string fields;
+    const auto field = [&](char code, char type, std::string_view value) {
+        pad(fields);
+        fields += {code, '\1', type, '\0'};
+        uint32(fields, std::uint32_t(value.size()));
+        fields += value;
+        fields += '\0';
+    };
+    field(1, 'o', "/org/freedesktop/DBus");
+    field(2, 's', "org.freedesktop.DBus");
+    field(3, 's', "Hello");
+    field(6, 's', "org.freedesktop.DBus");
+
+    std::string message{std::endian::native == std::endian::little ? 'l' : 'B', '\1' /* method call */, '\0', '\1'};
+    uint32(message, 0); // no body
+    uint32(message, 1); // serial
+    uint32(message, std::uint32_t(fields.size()));
+    message += fields;
+    pad(message);
+    return message;
+}
+
+// What a bus says, read up to the deadline.
+class Reply
+{
+public:
+    enum class Read { Done, Late, Closed };
+
+    Reply(const Socket &socket, Clock::time_point deadline)
+        : socket_(socket)
+        , deadline_(deadline)
+    {
+    }
+
+    // A line of the authentication, without its "\r\n". Far longer than
+    // any the protocol has, it is garbage.
+    Read line(std::string &text)
+    {
+        static constexpr std::size_t longest = 1024;
+        std::size_t end = 0;
+        while ((end = received_.find("\r\n")) == std::string::npos) {
+            if (received_.size() > longest)
+                return Read::Closed;
+            if (const Read read = more(); read != Read::Done)
+                return read;
+        }
+        text = received_.substr(0, end);
+        received_.erase(0, end + 2);
+        return Read::Done;
+    }
+
+    Read bytes(std::size_t count, std::string &text)
+    {
+        while (received_.size() < count) {
+            if (const Read read = more(); read != Read::Done)
+                return read;
+        }
+        text = received_.substr(0, count);
+        received_.erase(0, count);
+        return Read::Done;
+    }
+
+private:
+    Read more()
+    {
+        pollfd readable{socket_.fd(), POLLIN, 0};
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
+            const int ready = poll(&readable, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+            if (ready > 0)
+                break;
+            if (left.count() <= 0)
+                return Read::Late;
+        }
+        char chunk[256];
+        const ssize_t got = recv(socket_.fd(), chunk, sizeof chunk, 0);
+        if (got <= 0)
+            return got < 0 && errno == EAGAIN ? Read::Done : Read::Closed;
+        received_.append(chunk, std::size_t(got));
+        return Read::Done;
+    }
+
+    const Socket &socket_;
+    Clock::time_point deadline_;
+    std::string received_;
+};
+
+BusAnswer answerOf(Reply::Read read)
+{
+    return read == Reply::Read::Late ? BusAnswer::Silent : BusAnswer::Garbled;
+}
+
+// D-Bus's handshake as a client makes it: the zero byte that carries the
+// credentials, authentication as the user the program runs as, then the
+// Hello call, which a bus answers with a reply (or an error) message.
+BusAnswer handshake(const Socket &socket, Clock::time_point deadline)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string auth("\0AUTH EXTERNAL ", 15);
+    for (const char digit : std::to_string(geteuid())) {
+        auth += hex[static_cast<unsigned char>(digit) >> 4];
+        auth += hex[digit & 15];
+    }
+    auth += "\r\n";
+    if (!sendAll(socket, auth))
+        return BusAnswer::Garbled;
+    Reply reply(socket, deadline);
+    std::string line;
+    if (const Reply::Read read = reply.line(line); read != Reply::Read::Done)
+        return answerOf(read);
+    if (line.starts_with("REJECTED"))
+        return BusAnswer::Refuses;
+    if (!line.starts_with("OK ") || !sendAll(socket, "BEGIN\r\n" + helloCall()))
+        return BusAnswer::Garbled;
+    // The fixed start of every message: byte order, type, flags, version.
+    std::string header;
+    if (const Reply::Read read = reply.bytes(4, header); read != Reply::Read::Done)
+        return answerOf(read);
+    const bool byteOrder = header[0] == 'l' || header[0] == 'B';
+    const bool replyOrError = header[1] == 2 || header[1] == 3;
+    return byteOrder && replyOrError && header[3] == 1 ? BusAnswer::Answers : BusAnswer::Garbled;
 }
 
 } // namespace
@@ -150,18 +344,37 @@ BusProbe ProbeSessionBus(const std::string &addresses, std::chrono::milliseconds
         const std::size_t colon = address.find(':');
         if (colon == std::string_view::npos)
             continue;
-        if (address.substr(0, colon) != "unix")
-            return {BusAnswer::Unprobed, std::string(address)};
-        const std::optional<std::string> name = unixSocketName(address.substr(colon + 1));
-        if (!name)
-            continue;
-        const Socket socket;
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return {BusAnswer::Silent, std::string(address)};
-        switch (connectWithin(socket, *name, left)) {
+        const std::string_view transport = address.substr(0, colon);
+        const std::string_view keys = address.substr(colon + 1);
+        // The user's own word that there is no bus.
+        if (transport == "disabled")
+            break;
+        // D-Bus starts a program to reach these.
+        if (transport == "unixexec" || transport == "autolaunch")
+            return {BusAnswer::Spawning, std::string(address)};
+        Connected connected;
+        if (transport == "unix") {
+            // Only path= and abstract= name a bus to connect to; dir= and
+            // tmpdir= are for listening.
+            const std::optional<std::string> path = keyValue(keys, "path");
+            const std::optional<std::string> abstract = keyValue(keys, "abstract");
+            if (!path && !abstract)
+                continue;
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return {BusAnswer::Silent, std::string(address)};
+            connected = connectUnix(path ? *path : std::string(1, '\0') + *abstract, left);
+        } else if (transport == "tcp") {
+            const std::optional<std::vector<sockaddr_storage>> places = tcpPlaces(keys);
+            if (!places)
+                return {BusAnswer::Unchecked, std::string(address)};
+            connected = connectTcp(*places, deadline);
+        } else {
+            return {BusAnswer::Unchecked, std::string(address)};
+        }
+        switch (connected.state) {
         case Connection::Made:
-            return {answersWithin(socket, deadline) ? BusAnswer::Answers : BusAnswer::Silent, std::string(address)};
+            return {handshake(connected.socket, deadline), std::string(address)};
         case Connection::Waiting:
             return {BusAnswer::Silent, std::string(address)};
         case Connection::Refused:

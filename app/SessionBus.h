@@ -6,10 +6,13 @@
 // Whether the session bus the program would use answers, found before Qt
 // connects to it: Qt's own connection waits for the bus without end.
 enum class BusAnswer {
-    Answers,  // the bus at the address answered
-    Silent,   // a bus took the connection and said nothing in time
-    Absent,   // no address, or none that takes a connection
-    Unprobed, // the address uses a transport not probed here, left to D-Bus
+    Answers,   // the bus at the address took the program in, as a bus does
+    Silent,    // it took the connection and did not finish answering in time
+    Refuses,   // it asked for another authentication than the user's credentials
+    Garbled,   // it answered, but not as a bus: a closed line, or garbage
+    Absent,    // no address, or none that takes a connection
+    Spawning,  // reaching it would start a process, which the program never does
+    Unchecked, // its transport cannot be checked within the bound
 };
 
 // How long a bus may take to answer before it is taken for one that never
@@ -23,9 +26,10 @@ struct BusProbe {
     std::string address; // the one that answered, or did not
 };
 
-// Tries the addresses of a D-Bus address list ("unix:path=…;unix:abstract=…")
-// in order, as D-Bus does, and asks the first one that takes a connection
-// for its authentication mechanisms.
+// Tries the addresses of a D-Bus address list ("unix:path=…;tcp:host=…") in
+// order, as D-Bus does, and with the first one that takes a connection goes
+// through D-Bus's handshake: the authentication, then the Hello call, each
+// answered within the bound altogether.
 BusProbe ProbeSessionBus(const std::string &addresses, std::chrono::milliseconds bound = BusAnswerBound);
 
 // A D-Bus address for a socket path, escaped as addresses require.

@@ -76,11 +76,22 @@ QString displayFailure()
                              : QStringLiteral("cannot open the display %1").arg(QString::fromLocal8Bit(display));
 }
 
+// A reason the start failed, after the platform setting when it is the user's.
+QString withSetting(const QString &why)
+{
+    if (UserSettingsAtStart().platform.isEmpty())
+        return why;
+    return QStringLiteral("cannot start with QT_QPA_PLATFORM=%1: %2").arg(QString::fromLocal8Bit(UserSettingsAtStart().platform), why);
+}
+
 // One line for a start that found no platform: why each one tried failed,
 // and the platform setting when it is the user's.
 QString platformFailure(const QString &fatal)
 {
     const QStringList tried = platformsTried();
+    const QString setting = QString::fromLocal8Bit(UserSettingsAtStart().platform);
+    if (tried.isEmpty() && !setting.isEmpty())
+        return QStringLiteral("cannot start with QT_QPA_PLATFORM=%1: it names no platform").arg(setting);
     if (tried.isEmpty()) {
         // Qt's own choice, made with no X display named.
         return UserSettingsAtStart().waylandDisplay.isEmpty()
@@ -106,27 +117,26 @@ QString platformFailure(const QString &fatal)
     }
     reasons.removeDuplicates();
     const QString why = reasons.join(QLatin1String("; "));
-    if (UserSettingsAtStart().platform.isEmpty())
-        return why;
-    return QStringLiteral("cannot start with QT_QPA_PLATFORM=%1: %2").arg(QString::fromLocal8Bit(UserSettingsAtStart().platform), why);
+    return withSetting(why);
 }
 
 bool runtimeFolderReplaced = false;
 
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
-        std::fprintf(stderr, "segmira: %s\n", qPrintable(platformFailure(message)));
+    // A platform that cannot make the windows ends the start in a fatal
+    // message and an abort; either way the start ends with one line. Qt's
+    // own text may take several lines.
+    if (type == QtFatalMsg) {
+        const QString why = message.contains(QLatin1String("platform plugin")) ? platformFailure(message)
+                                                                                 : withSetting(message.simplified());
+        std::fprintf(stderr, "segmira: %s\n", qPrintable(why));
         std::_Exit(1);
     }
     // Qt's complaint that it cannot use the runtime folder it was pointed at.
     if (runtimeFolderReplaced && message.startsWith(QLatin1String("QStandardPaths:")))
         return;
     heldMessages() << HeldMessage{QString::fromLatin1(context.category), qFormatLogMessage(type, context, message)};
-    // Any other fatal message is said, with what came before it, ahead of
-    // Qt's abort.
-    if (type == QtFatalMsg)
-        writeMessages();
 }
 
 // A platform that was tried and failed before the one that started is no

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QList>
 #include <QScreen>
 #include <QString>
 #include <QtGlobal>
@@ -17,6 +18,7 @@
 #ifndef Q_OS_WIN
 #include "SessionBus.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include <string>
 #endif
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -62,10 +65,23 @@ void keepToRuntimeFolder()
     IgnoreRuntimeFolderComplaints();
 }
 
+// A standard stream the program was started without (segmira 2>&-) would
+// be given to the first file or connection opened, the display's among
+// them, and every message meant for the stream would be written into it.
+void keepStandardStreams()
+{
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+        // The lowest free descriptor is the one missing.
+        if (fcntl(stream, F_GETFD) < 0 && open("/dev/null", O_RDWR | O_CLOEXEC) < 0)
+            return;
+    }
+}
+
 // D-Bus, asked for a session bus, waits for it without end, and with none
 // to be found it would launch one of its own for the display, which
 // outlives the program and writes into HOME. The program goes without a
-// bus that does not answer in time, as it does without a desktop.
+// bus that does not answer in time, as it does without a desktop; and it
+// never reaches one by starting a program, as D-Bus would for some addresses.
 void chooseSessionBus()
 {
     std::string addresses = qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString();
@@ -73,22 +89,67 @@ void chooseSessionBus()
     if (!named && !UserSettingsAtStart().runtimeFolder.isEmpty())
         addresses = UnixPathAddress(UserSettingsAtStart().runtimeFolder.toStdString() + "/bus");
     const BusProbe probe = ProbeSessionBus(addresses);
+    const char *why = nullptr;
     switch (probe.answer) {
     case BusAnswer::Answers:
         if (!named)
             qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(addresses));
         return;
-    case BusAnswer::Unprobed:
-        return;
-    case BusAnswer::Silent:
-        std::fprintf(stderr, "segmira: the session bus at %s does not answer; starting without it\n", probe.address.c_str());
-        break;
     case BusAnswer::Absent:
         break;
+    case BusAnswer::Silent:
+        why = "does not answer";
+        break;
+    case BusAnswer::Refuses:
+        why = "does not take the user's credentials";
+        break;
+    case BusAnswer::Garbled:
+        why = "does not answer as a bus";
+        break;
+    case BusAnswer::Spawning:
+        why = "would be reached by starting a program, and the program starts none";
+        break;
+    case BusAnswer::Unchecked:
+        why = "cannot be checked in time";
+        break;
     }
+    if (why)
+        std::fprintf(stderr, "segmira: the session bus at %s %s; starting without it\n", probe.address.c_str(), why);
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 #endif
+
+// A scale Qt can draw at: a number above zero.
+bool isScale(const QByteArray &text)
+{
+    bool number = false;
+    const double scale = text.toDouble(&number);
+    return number && std::isfinite(scale) && scale > 0;
+}
+
+// Qt takes a scale of zero, below it, or none at all as given, and draws
+// nothing, or a window of one pixel. Such a setting is dropped, and the
+// window starts at the screen's own scale.
+void dropUnusableScales()
+{
+    const auto drop = [](const char *variable, const QByteArray &value) {
+        std::fprintf(stderr, "segmira: %s=%s is not a scale above zero; starting without it\n", variable, value.constData());
+        qunsetenv(variable);
+    };
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    if (!scale.isEmpty() && !isScale(scale))
+        drop("QT_SCALE_FACTOR", scale);
+    // Screen by screen: "1.5;2" or "DP-1=1.5;HDMI-1=2".
+    const QByteArray screens = qgetenv("QT_SCREEN_SCALE_FACTORS");
+    const QList<QByteArray> entries = screens.split(';');
+    for (const QByteArray &entry : entries) {
+        const qsizetype equals = entry.lastIndexOf('=');
+        if (!entry.isEmpty() && !isScale(equals < 0 ? entry : entry.mid(equals + 1))) {
+            drop("QT_SCREEN_SCALE_FACTORS", screens);
+            break;
+        }
+    }
+}
 
 void choosePlatform()
 {
@@ -119,6 +180,7 @@ void prepareStart()
     // setting: neither the window as a whole, nor the style's indicators
     // and frames, nor text given in points. A screen that is really twice
     // as dense still doubles everything.
+    dropUnusableScales();
     if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR_ROUNDING_POLICY"))
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
@@ -136,15 +198,15 @@ void prepareStart()
 #endif
 }
 
-// On a display of fewer than 16 bits of colour Qt has no painter for the
+// On a display of fewer than 15 bits of colour Qt has no painter for the
 // windows, and the program would crash drawing them.
 bool displayHoldsColours()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen || screen->depth() >= 16)
+    if (!screen || screen->depth() >= 15)
         return true;
     const QByteArray &display = UserSettingsAtStart().display;
-    std::fprintf(stderr, "segmira: the display%s%s has %d-bit colour; the windows need at least 16 bits\n",
+    std::fprintf(stderr, "segmira: the display%s%s has %d-bit colour; the windows need at least 15 bits\n",
                  display.isEmpty() ? "" : " ", display.constData(), screen->depth());
     return false;
 }
@@ -172,6 +234,9 @@ std::unique_ptr<TForm1> CreateForms()
 
 int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
 {
+#ifndef Q_OS_WIN
+    keepStandardStreams();
+#endif
     HoldStartMessages();
     prepareStart();
     UseCarriedFacesAlone();
@@ -179,7 +244,6 @@ int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
     // The program takes no arguments, Qt's own options included.
     int ownArgc = argc > 0 ? 1 : 0;
     QApplication application(ownArgc, argv);
-    ReleaseStartMessages();
     if (!displayHoldsColours())
         return 1;
     SetUpApplication();
@@ -188,5 +252,6 @@ int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
     if (beforeLoop)
         beforeLoop(*form1);
     form1->show();
+    ReleaseStartMessages();
     return QApplication::exec();
 }

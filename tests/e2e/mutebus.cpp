@@ -1,8 +1,9 @@
 // A listener on a local socket that takes every connection and never says a
 // word: a session bus that has hung. Given "@NAME" it listens on the
-// abstract name NAME. It runs until it is ended.
+// abstract name NAME. Given a text, it says that on every connection it
+// takes, and then no more. It runs until it is ended.
 //
-//   mutebus PATH|@NAME
+//   mutebus PATH|@NAME [TEXT]
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -15,8 +16,8 @@
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mutebus PATH|@NAME\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: mutebus PATH|@NAME [TEXT]\n");
         return 2;
     }
     std::string name = argv[1];
@@ -41,7 +42,10 @@ int main(int argc, char *argv[])
     std::vector<int> connections;
     for (;;) {
         const int connection = accept(listener, nullptr, nullptr);
-        if (connection >= 0)
-            connections.push_back(connection);
+        if (connection < 0)
+            continue;
+        connections.push_back(connection);
+        if (argc == 3)
+            send(connection, argv[2], std::strlen(argv[2]), MSG_NOSIGNAL);
     }
 }

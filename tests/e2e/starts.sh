@@ -25,6 +25,9 @@ quit() { # File > Exit, and the status the program ended with
         xdotool mousemove --sync $((x + 15)) $((y + menubar / 2)) click 1
         sleep 0.4
         xdotool key Down Return
+        # Away, so that the next window's File menu is a move: a move to
+        # where the pointer already is never ends for --sync.
+        xdotool mousemove 5 5
     fi
     ended
 }
@@ -115,35 +118,71 @@ quit_cleanly() { # quit_cleanly DESCRIPTION
     [ "$status" -eq 0 ] && [ -z "$left" ] && pass "$1: it ends with status 0 and leaves nothing running" ||
         fail "$1: status $status, left running: ${left:+$(ps -o pid=,args= -p "$left")}"
 }
-# The program starts without a bus at the given address that never answers:
-# its window within the bound of a second and the normal start-up, one line
-# naming the address.
-without_bus() { # without_bus DESCRIPTION ADDRESS_SHOWN ENV...
-    local description=$1 shown=$2 began took
+# What the traced program did of its own beyond running: a process started
+# (an exec past its own, a fork, a clone that is no thread), a file opened
+# for writing but the null device and the terminal, a folder made.
+own_doings() { # own_doings TRACE
+    grep -v ' = -1 ' "$1" | grep -E 'execve\(|fork\(|clone3?\(|creat\(|mkdir|O_WRONLY|O_RDWR|O_CREAT' |
+        grep -vE 'CLONE_THREAD|"/dev/(null|tty|pts/)' | grep -vE "\"[^\"]*$fontconfig_cache[^\"]*\"" | tail -n +2 | head -3
+}
+# Settings and the command that trace what own_doings looks at, in a run
+# where leaks are not looked for (LeakSanitizer cannot work under ptrace).
+tracing() { # tracing TRACE [CALLS]
+    traced=(ASAN_OPTIONS=detect_leaks=0 strace -f -qq --seccomp-bpf
+        -e "trace=${2:-execve,fork,vfork,clone,clone3,openat,creat,mkdir,mkdirat}" -o "$1")
+}
+
+# The program starts without a bus at the given address: its window within
+# the bound of a second and the normal start-up, with the one line given;
+# it starts no process to reach a bus and writes nothing.
+without_bus() { # without_bus DESCRIPTION LINE ENV...
+    local description=$1 line=$2 began took did
     shift 2
+    tracing "$work/bus-trace"
     began=$(date +%s%N)
-    if start "$@" "$program"; then
+    if start "$@" "${traced[@]}" "$program"; then
         took=$((($(date +%s%N) - began) / 1000000))
         [ "$took" -lt 6000 ] && pass "$description: the window opens, after $took ms" ||
             fail "$description: the window took $took ms"
-        [ "$(wc -l <"$work/out.log")" -eq 1 ] && grep -qF "$shown" "$work/out.log" &&
-            pass "$description: one line ($(cat "$work/out.log"))" || fail "$description: it said $(cat "$work/out.log")"
+        [ "$(cat "$work/out.log")" = "$line" ] && pass "$description: it says: $line" ||
+            fail "$description: it said $(cat "$work/out.log")"
         quit_cleanly "$description"
+        did=$(own_doings "$work/bus-trace")
+        [ -z "$did" ] && pass "$description: no process started, nothing written" || fail "$description: $did"
     else
         fail "$description: no window: $(cat "$work/out.log")"
         kill -KILL -- "-$app" 2>/dev/null
     fi
 }
+given_up() { # given_up ADDRESS WHY: the line for a bus given up
+    echo "segmira: the session bus at $1 $2; starting without it"
+}
 
+silent="does not answer"
 "$mutebus" "$work/mute-bus" &
 pids+=($!)
 "$mutebus" "@segmira-mute-$$" &
 pids+=($!)
-wait_for test -S "$work/mute-bus"
-without_bus "a bus that takes the connection and never answers" "unix:path=$work/mute-bus" \
+"$mutebus" "$work/garbage-bus" $'SSH-2.0-OpenSSH_9.2\r\n' &
+pids+=($!)
+"$mutebus" "$work/auth-bus" $'OK 0123456789abcdef0123456789abcdef\r\n' &
+pids+=($!)
+wait_for test -S "$work/mute-bus" -a -S "$work/garbage-bus" -a -S "$work/auth-bus"
+without_bus "a bus that takes the connection and never answers" "$(given_up "unix:path=$work/mute-bus" "$silent")" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/mute-bus"
-without_bus "the same, as the second of two addresses, by an abstract name" "unix:abstract=segmira-mute-$$" \
+without_bus "the same, as the second of two addresses, by an abstract name" \
+    "$(given_up "unix:abstract=segmira-mute-$$,guid=0123456789abcdef" "$silent")" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-such-bus;unix:abstract=segmira-mute-$$,guid=0123456789abcdef"
+without_bus "a bus that says garbage and stays" "$(given_up "unix:path=$work/garbage-bus" "does not answer as a bus")" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/garbage-bus"
+without_bus "a bus that authenticates and never answers Hello" "$(given_up "unix:path=$work/auth-bus" "$silent")" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/auth-bus"
+spawns="would be reached by starting a program, and the program starts none"
+without_bus "a bus reached by running a program" "$(given_up "unixexec:path=/bin/sleep,argv1=1000" "$spawns")" \
+    DBUS_SESSION_BUS_ADDRESS="unixexec:path=/bin/sleep,argv1=1000"
+without_bus "a bus to launch" "$(given_up "autolaunch:" "$spawns")" DBUS_SESSION_BUS_ADDRESS="autolaunch:"
+without_bus "a tcp bus by a host name" "$(given_up "tcp:host=bus.invalid,port=1" "cannot be checked in time")" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-such-bus;tcp:host=bus.invalid,port=1;unix:path=$work/mute-bus"
 
 # A bus of the test's own, stopped: found by its address, and as the desktop's
 # usual one in the runtime folder.
@@ -156,9 +195,10 @@ stopped=$!
 pids+=($stopped)
 if wait_for test -s "$work/stopped-address"; then
     kill -STOP "$stopped"
-    without_bus "a stopped bus" "unix:path=$work/stopped/bus" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/stopped/bus"
-    without_bus "a stopped bus in the runtime folder" "$work/stopped/bus" -u DBUS_SESSION_BUS_ADDRESS \
-        XDG_RUNTIME_DIR="$work/stopped"
+    without_bus "a stopped bus" "$(given_up "unix:path=$work/stopped/bus" "$silent")" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$work/stopped/bus"
+    without_bus "a stopped bus in the runtime folder" "$(given_up "unix:path=$work/stopped/bus" "$silent")" \
+        -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$work/stopped"
     kill -CONT "$stopped"
 else
     fail "the test's own bus did not start"
@@ -205,22 +245,79 @@ left=$(ls -d "$work/missing-runtime" "$work/cwd/relative-runtime" "$work/tmp"/* 
 # --- odd starts --------------------------------------------------------------
 
 # A start that fails says in one line what failed, naming what the user set;
-# the test's own X display works all along.
-fails_with() { # fails_with DESCRIPTION WORD ENV...
-    local description=$1 word=$2 status
+# the test's own X display works all along. The line is compared whole, as
+# a pattern: Qt's own reason, where it gives one, stands as *.
+fails_with() { # fails_with DESCRIPTION LINE_PATTERN ENV...
+    local description=$1 pattern=$2 status line
     shift 2
     timeout 20 env "$@" "$program" >"$work/stdout" 2>"$work/stderr"
     status=$?
-    if [ "$status" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -qF -- "$word" "$work/stderr"; then
-        pass "$description: one line, status 1 ($(cat "$work/stderr"))"
+    line=$(cat "$work/stderr")
+    # shellcheck disable=SC2053 # the line is matched as a pattern
+    if [ "$status" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] && [[ $line == $pattern ]]; then
+        pass "$description: one line, status 1 ($line)"
     else
-        fail "$description: status $status, stderr: $(cat "$work/stderr")"
+        fail "$description: status $status, stderr: $line"
     fi
 }
-fails_with "no display" "DISPLAY" -u DISPLAY -u WAYLAND_DISPLAY
-fails_with "a display that is not there" ":0.none" DISPLAY=:0.none
-fails_with "Wayland chosen where there is none" "QT_QPA_PLATFORM=wayland" -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland
-fails_with "a platform that does not exist" '"nonesuch"' QT_QPA_PLATFORM=nonesuch
+fails_with "no display" "segmira: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set" \
+    -u DISPLAY -u WAYLAND_DISPLAY
+fails_with "a display that is not there" "segmira: cannot open the display :0.none" DISPLAY=:0.none
+wayland="segmira: cannot start with QT_QPA_PLATFORM=wayland: cannot connect to the Wayland display"
+fails_with "Wayland chosen where there is none" "$wayland wayland-0 (WAYLAND_DISPLAY is not set)" \
+    -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland
+fails_with "Wayland with no runtime folder" "$wayland here (XDG_RUNTIME_DIR is not set)" \
+    -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=here QT_QPA_PLATFORM=wayland
+fails_with "a platform that does not exist" 'segmira: cannot start with QT_QPA_PLATFORM=nonesuch: there is no platform "nonesuch"' \
+    QT_QPA_PLATFORM=nonesuch
+fails_with "a platform list of separators" "segmira: cannot start with QT_QPA_PLATFORM=;;;: it names no platform" \
+    "QT_QPA_PLATFORM=;;;"
+# These abort in Qt's own code where they cannot make a window.
+for platform in eglfs linuxfb minimalegl; do
+    fails_with "the platform $platform" "segmira: cannot start with QT_QPA_PLATFORM=$platform: ?*" \
+        QT_QPA_PLATFORM=$platform
+done
+
+# A Wayland display named relative to a runtime folder that is not the
+# user's private one is still looked for there: the connection goes to the
+# socket by its full path. There is none, and the line names the display.
+for setting in open others; do
+    folder=$work/$setting-runtime
+    [ "$(stat -c %U "$folder")" = "$(id -un)" ] && [ "$setting" = others ] && continue
+    tracing "$work/wayland-trace" connect
+    fails_with "Wayland in the $setting runtime folder" "$wayland segmira-wayland" -u DISPLAY \
+        XDG_RUNTIME_DIR="$folder" WAYLAND_DISPLAY=segmira-wayland QT_QPA_PLATFORM=wayland \
+        "${traced[@]}"
+    grep -qF "sun_path=\"$folder/segmira-wayland\"" "$work/wayland-trace" &&
+        pass "Wayland in the $setting runtime folder: looked for in it" ||
+        fail "Wayland in the $setting runtime folder: connected to $(grep -o 'sun_path="[^"]*"' "$work/wayland-trace")"
+done
+
+# Scales Qt cannot draw at are dropped with a line, and the window has its
+# designed size at the screen's own scale.
+for setting in QT_SCALE_FACTOR=0 QT_SCALE_FACTOR=-1 QT_SCALE_FACTOR=nan QT_SCALE_FACTOR=inf QT_SCALE_FACTOR=big \
+    QT_SCREEN_SCALE_FACTORS=0 "QT_SCREEN_SCALE_FACTORS=1;screen=-2"; do
+    if start "$setting" "$program"; then
+        check "$setting: the window's size" "249 $((menubar + 215))" "$(geometry "$window" | cut -d' ' -f3,4)"
+        check "$setting: the line" "segmira: $setting is not a scale above zero; starting without it" "$(cat "$work/out.log")"
+    else
+        fail "$setting: no window: $(cat "$work/out.log")"
+    fi
+    quit
+done
+
+# Started with its standard streams closed, the program holds them open on
+# the null device, where Qt's messages of its start go; the display's
+# connection takes another descriptor.
+start_app env QT_STYLE_OVERRIDE=nonesuch "$program" 0<&- 1>&- 2>&-
+if window=$(wait_for_window Segmira) && menubar=$(menubar_height "$window"); then
+    for stream in 0 1 2; do
+        check "closed streams: descriptor $stream" /dev/null "$(readlink "/proc/$app/fd/$stream")"
+    done
+else
+    fail "closed streams: no window"
+fi
+quit
 
 start "$program" --unknown -platform offscreen -style nonesuch file.txt &&
     pass "unknown arguments, Qt's own among them, are ignored: the window opens on X" ||
@@ -262,13 +359,29 @@ else
     fail "no second X session"
 fi
 
-# A display of 8-bit colour, on which the windows cannot be drawn.
-first=${#pids[@]}
-mkdir -p "$work/eight-bit"
-if XVFB_SCREEN=1024x768x8 start_x_session "$work/eight-bit"; then
-    fails_with "an 8-bit display" "8-bit"
-else
-    fail "no 8-bit X session"
-fi
+# Displays of 15 bits of colour and more take the window; on one of 8 it
+# cannot be drawn.
+for depth in 15 16 24 8; do
+    mkdir -p "$work/depth-$depth"
+    if ! XVFB_SCREEN=1024x768x$depth start_x_session "$work/depth-$depth"; then
+        fail "no $depth-bit X session"
+    elif [ "$depth" -lt 15 ]; then
+        fails_with "an $depth-bit display" \
+            "segmira: the display $DISPLAY has $depth-bit colour; the windows need at least 15 bits"
+    else
+        # The bars' gray, by which start finds the menu bar, is another
+        # colour in fewer bits; the window is found by its title alone.
+        start_app env "$program" >"$work/out.log" 2>&1
+        if window=$(wait_for_window Segmira); then
+            check "a $depth-bit display: the window's width" 249 "$(geometry "$window" | cut -d' ' -f3)"
+            [ -s "$work/out.log" ] && fail "a $depth-bit display: it said $(cat "$work/out.log")" ||
+                pass "a $depth-bit display: nothing said"
+        else
+            fail "a $depth-bit display: no window: $(cat "$work/out.log")"
+        fi
+        kill "$app"
+        ended
+    fi
+done
 
 finish
