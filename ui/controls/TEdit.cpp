@@ -75,18 +75,25 @@ public:
     }
     int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    // The selection and the caret move only where the mouse and the keys
+    // could move them: behind a modal window they stay as the user left
+    // them, for Ctrl+C once the window is back.
     void removeSelection(int selectionIndex) override
     {
-        if (selectionIndex == 0)
+        if (selectionIndex == 0 && !ActionsBlocked(field()))
             field()->deselect();
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
-        if (selectionIndex == 0)
+        if (selectionIndex == 0 && !ActionsBlocked(field()))
             field()->setSelection(startOffset, endOffset - startOffset);
     }
     int cursorPosition() const override { return field()->cursorPosition(); }
-    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+    void setCursorPosition(int position) override
+    {
+        if (!ActionsBlocked(field()))
+            field()->setCursorPosition(position);
+    }
     QString text(int startOffset, int endOffset) const override
     {
         return field()->text().mid(startOffset, endOffset - startOffset);
@@ -101,7 +108,7 @@ public:
     {
         return field()->cursorPositionAt(field()->mapFromGlobal(point));
     }
-    void scrollToSubstring(int startIndex, int) override { field()->setCursorPosition(startIndex); }
+    void scrollToSubstring(int startIndex, int) override { setCursorPosition(startIndex); }
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
         *startOffset = *endOffset = offset;
