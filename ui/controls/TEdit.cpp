@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -175,4 +176,19 @@ QRect TEdit::characterRect(int position) const
     const QFontMetrics metrics(font());
     const int top = line.top() + (line.height() - metrics.height() + 1) / 2;
     return QRect(line.left() + start, top, end - start, metrics.height());
+}
+
+// The field keeps its selection while the menu bar has the keyboard, as an
+// edit control keeps it while its window is not the active one: after F10
+// or Alt, a menu item and its box, Ctrl+C still copies what was selected.
+// QLineEdit keeps it only when the focus leaves for a popup or another
+// window, so the menu bar's taking of the focus is passed on as a popup's.
+void TEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (event->reason() != Qt::MenuBarFocusReason) {
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
+    QFocusEvent kept(event->type(), Qt::PopupFocusReason);
+    QLineEdit::focusOutEvent(&kept);
 }
