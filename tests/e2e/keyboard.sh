@@ -2,13 +2,16 @@
 # The menus from the keyboard, on a real X server with real key input: F10
 # selects the menu bar as Alt alone does; the arrows move along it, Enter
 # opens a menu and takes its item, Escape leaves the bar; F10 again leaves
-# it too. The style is the one QT_STYLE_OVERRIDE names, if any.
+# it too. The field keeps its selection through the menus and the About box:
+# Ctrl+C after it copies the byte. The style is the one QT_STYLE_OVERRIDE
+# names, if any.
 #
 #   keyboard.sh PROGRAM
 set -u
 
 program=$1
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/mainwindow.sh"
 
 start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
 
@@ -16,6 +19,7 @@ launch() { # sets $app and $window
     start_app "$program" >"$work/segmira.log" 2>&1
     window=$(wait_for_window Segmira) || { echo "FAIL: no window: $(cat "$work/segmira.log")"; exit 1; }
     wait_for sh -c "xdotool getwindowfocus | grep -qx $window" || { echo "FAIL: the window has no focus"; exit 1; }
+    measure_window || { echo "FAIL: the main window was not painted"; exit 1; }
     sleep 0.3
 }
 keys() { # keys KEY...: one at a time, as a person types
@@ -31,6 +35,7 @@ opens_about() { # opens_about KEY...
         pass "$* opens the About box"
         keys Escape
         wait_for_no_window About || fail "Escape left the About box open"
+        check "and after it Ctrl+C copies the byte still selected" "00000001" "$(clipboard)"
     else
         fail "$* opened no About box"
     fi
@@ -52,6 +57,9 @@ exits() { # exits KEY...: the program ends with a success status
 }
 
 launch
+# Bar A lit: the field has the focus and its byte selected.
+click_bar A
+check "a click on bar A selects its byte" "00000001" "$(clipboard)"
 opens_about F10 Right Return Return
 opens_about Alt_L Right Return Return
 opens_about F10 Down Right Return
