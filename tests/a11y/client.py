@@ -315,6 +315,11 @@ for description, trial in trials:
     except Exception as error:  # the program ended, "Exit" having run
         closed, changed = False, f"no answer: {error}"
     check(f"behind About, {description} changes nothing", (True, []), (closed, changed))
+    if closed and changed:
+        # The focus back on the field with its byte selected, as two presses
+        # of a bar leave it, so that the next trial is seen on its own.
+        do(bars["D"], "Press")
+        do(bars["D"], "Press")
 print("met: tried alone behind About: " + ", ".join(description for description, _ in trials))
 
 print(f"{passes} passed, {failures} failed")
