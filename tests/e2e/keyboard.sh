@@ -29,13 +29,15 @@ keys() { # keys KEY...: one at a time, as a person types
         sleep 0.2
     done
 }
-opens_about() { # opens_about KEY...
+opens_about() { # opens_about COPIED KEY...: and after it Ctrl+C copies COPIED
+    local copied=$1
+    shift
     keys "$@"
     if wait_for_window About >/dev/null; then
         pass "$* opens the About box"
         keys Escape
         wait_for_no_window About || fail "Escape left the About box open"
-        check "and after it Ctrl+C copies the byte still selected" "00000001" "$(clipboard)"
+        check "and after it Ctrl+C copies ${copied:-nothing}" "$copied" "$(clipboard)"
     else
         fail "$* opened no About box"
     fi
@@ -60,12 +62,18 @@ launch
 # Bar A lit: the field has the focus and its byte selected.
 click_bar A
 check "a click on bar A selects its byte" "00000001" "$(clipboard)"
-opens_about F10 Right Return Return
-opens_about Alt_L Right Return Return
-opens_about F10 Down Right Return
+opens_about 00000001 F10 Right Return Return
+opens_about 00000001 Alt_L Right Return Return
+opens_about 00000001 F10 Down Right Return
 opens_nothing F10 Escape Right Return Return
 opens_nothing F10 F10 Right Return Return
 opens_nothing Alt_L Alt_L Right Return Return
+# The focus goes back to the control that had it: Tab takes it to Common
+# Pin, and once the box is gone Down there chooses Anode, inverting the byte.
+keys Tab
+opens_about "" F10 Right Return Return
+keys Down
+check "after the box the focus is back on Common Pin, whose Down chooses Anode" "11111110" "$(clipboard)"
 exits F10 Return Return
 
 launch
