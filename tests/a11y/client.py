@@ -105,10 +105,30 @@ def bounds(rows, left, top, right, bottom, wanted):
 
 
 def snapshot(nodes):
-    """What the user could see change: each node's tick, focus and showing."""
+    """What the user could see change: each node's tick, focus and showing,
+    and the field's text, selection and caret."""
     states = (pyatspi.STATE_CHECKED, pyatspi.STATE_FOCUSED, pyatspi.STATE_SHOWING)
     return [(node.name, tuple(node.getState().contains(state) for state in states)) for node in nodes] + [
-        text(node) for node in nodes if node.name == "Port byte"]
+        (text(node), selections(node), node.queryText().caretOffset) for node in nodes if node.name == "Port byte"]
+
+
+def selections(node):
+    reading = node.queryText()
+    return [tuple(reading.getSelection(i)) for i in range(reading.getNSelections())]
+
+
+def inside(inner, outer):
+    """Whether the box (x, y, width, height) inner lies within outer."""
+    return (outer[0] <= inner[0] and outer[1] <= inner[1] and inner[0] + inner[2] <= outer[0] + outer[2]
+            and inner[1] + inner[3] <= outer[1] + outer[3])
+
+
+def extents(node):
+    return tuple(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
 def describe(node):
@@ -202,49 +222,105 @@ time.sleep(0.3)
 print(f"met: the field {'offers' if writable else 'offers no'} editable text")
 check("the read-only field keeps the port byte after attempts to write it", "00111111", text(field))
 
+# The menus as a screen reader finds them: the items of a closed menu are
+# not showing; an open menu's items are, each where it is drawn on the screen,
+# inside the menu (the window stands well away from the screen's corner).
+menu_bar = next(node for node in descendants(window) if node.getRole() == pyatspi.ROLE_MENU_BAR)
+file_item = named(app, "File", pyatspi.ROLE_MENU_ITEM)
+exit_item = named(app, "Exit", pyatspi.ROLE_MENU_ITEM)
+help_item = named(app, "Help", pyatspi.ROLE_MENU_ITEM)
+check("the menu bar's items lie in the menu bar on the screen, File left of Help", (True, True, True), (
+    inside(extents(file_item), extents(menu_bar)), inside(extents(help_item), extents(menu_bar)),
+    extents(file_item)[0] + extents(file_item)[2] <= extents(help_item)[0]))
+check("the File menu's item Exit shows only once the menu is open", False, showing(exit_item))
+do(file_item, "ShowMenu")
+file_menu = wait_for(lambda: next((node for node in descendants(file_item) if node.getRole() == pyatspi.ROLE_POPUP_MENU
+                                   and showing(node)), None), 5)
+check("ShowMenu opens the File menu", True, file_menu is not None)
+if file_menu is not None:
+    check("and its item Exit shows, inside the menu on the screen, below the menu bar", (True, True, True), (
+        showing(exit_item), inside(extents(exit_item), extents(file_menu)),
+        extents(exit_item)[1] >= extents(menu_bar)[1] + extents(menu_bar)[3]))
+    print(f"met: menu bar at {extents(menu_bar)}, File at {extents(file_item)}, its menu at {extents(file_menu)}, "
+          f"Exit at {extents(exit_item)}")
+    do(file_item, "ShowMenu")
+    check("ShowMenu again closes it, and Exit no longer shows", True, bool(wait_for(
+        lambda: not showing(exit_item) and not showing(file_menu), 5)))
+
 about_item = named(app, "About", pyatspi.ROLE_MENU_ITEM)
+
+
+def about_box():
+    return wait_for(lambda: next((node for node in descendants(app) if node.name == "About"
+                                  and node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME)
+                                  and showing(node)), None), 5)
+
+
+def close_about(box):
+    ok = named(box, "OK")
+    do(ok, actions(ok)[0])
+    return bool(wait_for(lambda: not showing(box), 5))
+
+
 print("met: " + describe(about_item))
 started = time.monotonic()
 do(about_item, actions(about_item)[0])
 took = time.monotonic() - started
 check("Help > About returns within a second", True, took < 1.0)
 print(f"met: Help > About answered in {took * 1000:.0f} ms")
-box = wait_for(lambda: next((node for node in descendants(app) if node.name == "About"
-                             and node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME)
-                             and node.getState().contains(pyatspi.STATE_SHOWING)), None), 5)
+box = about_box()
 check("the About box shows", True, box is not None)
-if box is not None:
-    print("met: " + describe(box))
-    ok = named(box, "OK")
-    print("met: " + describe(ok))
-    do(bars["C"], "Press")
-    time.sleep(0.3)
-    check("while it is open, pressing bar C by its action changes nothing", "00111111", text(field))
-    # Every action of every control of the main window, its menus and their
-    # items included, while the box is open: none may change a thing.
-    controls = list(descendants(window))
-    before = snapshot(controls)
-    done = []
+if box is None:
+    sys.exit(1)
+print("met: " + describe(box))
+print("met: " + describe(named(box, "OK")))
+check("OK closes it", True, close_about(box))
+check("and the field has the focus again, its whole byte selected, the caret after it", (True, [(0, 8)], 8), wait_for(
+    lambda: (field.getState().contains(pyatspi.STATE_FOCUSED), selections(field), field.queryText().caretOffset)
+    if field.getState().contains(pyatspi.STATE_FOCUSED) else None, 5))
+check("and the field keeps the byte it had", "00111111", text(field))
+
+# Behind the open box, each thing assistive technology can ask of the main
+# window, alone: every action of every control, its menus and their items
+# included, the focus asked of every control, and the field's selection and
+# caret. Once the box has closed again nothing may have changed: not a tick,
+# not the focus, not what Ctrl+C would copy.
+controls = list(descendants(window))
+trials = []
+for node in controls:
     try:
-        for node in controls:
-            try:
-                names = actions(node)
-            except NotImplementedError:
-                continue
-            for index, name in enumerate(names):
-                node.queryAction().doAction(index)
-                done.append(f"{node.name} {name}")
-        time.sleep(0.5)
-        after = snapshot(controls)
+        names = actions(node)
+    except NotImplementedError:
+        names = []
+    trials += [(f"{node.name!r} {name}", lambda node=node, index=index: node.queryAction().doAction(index))
+               for index, name in enumerate(names)]
+    if node.getState().contains(pyatspi.STATE_FOCUSABLE):
+        trials.append((f"{node.name!r} grabFocus", lambda node=node: node.queryComponent().grabFocus()))
+trials += [("the field's setSelection(0, 2, 5)", lambda: field.queryText().setSelection(0, 2, 5)),
+           ("the field's removeSelection(0)", lambda: field.queryText().removeSelection(0)),
+           ("the field's addSelection(1, 4)", lambda: field.queryText().addSelection(1, 4)),
+           ("the field's setCaretOffset(3)", lambda: field.queryText().setCaretOffset(3))]
+for description, trial in trials:
+    try:
+        before = snapshot(controls)
+        box = about_box() if do(about_item, actions(about_item)[0]) is not None else None
+        if box is None:
+            check(f"About opens again before {description}", True, False)
+            break
+        trial()
+        closed = close_about(box)
+        after = wait_for(lambda: before if snapshot(controls) == before else None, 2) or snapshot(controls)
+        # What changed, each as it was and as it is.
+        changed = [(was, now) for was, now in zip(before, after) if was != now]
     except Exception as error:  # the program ended, "Exit" having run
-        after = f"no answer after {done[-1]}: {error}"
-    print("met: done while the box is open: " + ", ".join(done))
-    check("while it is open, no action of the main window's controls changes anything", before, after)
-    if after != before:
-        sys.exit(1)
-    do(ok, actions(ok)[0])
-    check("OK closes it", True, wait_for(lambda: not box.getState().contains(pyatspi.STATE_SHOWING), 5))
-    check("and the field keeps the byte it had", "00111111", text(field))
+        closed, changed = False, f"no answer: {error}"
+    check(f"behind About, {description} changes nothing", (True, []), (closed, changed))
+    if closed and changed:
+        # The focus back on the field with its byte selected, as two presses
+        # of a bar leave it, so that the next trial is seen on its own.
+        do(bars["D"], "Press")
+        do(bars["D"], "Press")
+print("met: tried alone behind About: " + ", ".join(description for description, _ in trials))
 
 print(f"{passes} passed, {failures} failed")
 sys.exit(1 if failures else 0)

@@ -150,6 +150,7 @@ read -r ax ay _ _ < <(geometry "$about")
 click $((ax + 101)) $((ay + 114)) # OK
 about_closed && pass "a click on OK closes it" || fail "the click on OK left it open"
 check "the digit is as before the box opened" "ABCG" "$(bars_lit)"
+check "and Ctrl+C copies the byte, still selected" "00011101" "$(clipboard)"
 click_bar B
 check "and the window takes clicks again" "01011101" "$(clipboard)"
 

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -75,18 +76,25 @@ public:
     }
     int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    // The selection and the caret move only where the mouse and the keys
+    // could move them: behind a modal window they stay as the user left
+    // them, for Ctrl+C once the window is back.
     void removeSelection(int selectionIndex) override
     {
-        if (selectionIndex == 0)
+        if (selectionIndex == 0 && !ActionsBlocked(field()))
             field()->deselect();
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
-        if (selectionIndex == 0)
+        if (selectionIndex == 0 && !ActionsBlocked(field()))
             field()->setSelection(startOffset, endOffset - startOffset);
     }
     int cursorPosition() const override { return field()->cursorPosition(); }
-    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+    void setCursorPosition(int position) override
+    {
+        if (!ActionsBlocked(field()))
+            field()->setCursorPosition(position);
+    }
     QString text(int startOffset, int endOffset) const override
     {
         return field()->text().mid(startOffset, endOffset - startOffset);
@@ -101,7 +109,7 @@ public:
     {
         return field()->cursorPositionAt(field()->mapFromGlobal(point));
     }
-    void scrollToSubstring(int startIndex, int) override { field()->setCursorPosition(startIndex); }
+    void scrollToSubstring(int startIndex, int) override { setCursorPosition(startIndex); }
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
         *startOffset = *endOffset = offset;
@@ -168,4 +176,19 @@ QRect TEdit::characterRect(int position) const
     const QFontMetrics metrics(font());
     const int top = line.top() + (line.height() - metrics.height() + 1) / 2;
     return QRect(line.left() + start, top, end - start, metrics.height());
+}
+
+// The field keeps its selection while the menu bar has the keyboard, as an
+// edit control keeps it while its window is not the active one: after F10
+// or Alt, a menu item and its box, Ctrl+C still copies what was selected.
+// QLineEdit keeps it only when the focus leaves for a popup or another
+// window, so the menu bar's taking of the focus is passed on as a popup's.
+void TEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (event->reason() != Qt::MenuBarFocusReason) {
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
+    QFocusEvent kept(event->type(), Qt::PopupFocusReason);
+    QLineEdit::focusOutEvent(&kept);
 }

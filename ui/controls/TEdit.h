@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QStyleOptionFrame>
 
+class QFocusEvent;
+
 // A one-line text field. A read-only one stays so for assistive technology
 // too: a screen reader reads its text, its selection and where each
 // character stands, and can select and copy, but cannot write into it. (Its
@@ -29,4 +31,7 @@ public:
     // Where the character at a position stands, when the text is not
     // scrolled: the whole text fits the field.
     QRect characterRect(int position) const;
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
 };

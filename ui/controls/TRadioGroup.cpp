@@ -1,8 +1,11 @@
 #include "TRadioGroup.h"
 
+#include "AccessibleActions.h"
 #include "AccessibleFactory.h"
 #include "ToggleAccessible.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
@@ -33,12 +36,42 @@ protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 };
 
+// The group to assistive technology: a grouping named by its title. Its one
+// action, taking the focus (which goes on to the chosen item), is done only
+// where a click could be: behind a modal window the choice must keep the
+// focus it has, or the arrow keys would change it once the window is back.
+// (Qt's own interface for a group box passes that action on from Qt 6.11.)
+class GroupAccessible : public QAccessibleWidget
+{
+public:
+    explicit GroupAccessible(TRadioGroup *group)
+        : QAccessibleWidget(group, QAccessible::Grouping)
+    {
+    }
+
+    TRadioGroup *group() const { return static_cast<TRadioGroup *>(widget()); }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return ReadableCaption(group()->title());
+        return QAccessibleWidget::text(kind);
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (!ActionsBlocked(widget()))
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
 } // namespace
 
 TRadioGroup::TRadioGroup(QWidget *parent)
     : QGroupBox(parent)
     , group_(new QButtonGroup(this))
 {
+    InstallAccessibleFactory<TRadioGroup, GroupAccessible>();
     // The group itself is a stop in the tab chain; its focus proxy, the
     // chosen item, takes the focus.
     setFocusPolicy(Qt::TabFocus);
