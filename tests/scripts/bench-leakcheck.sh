@@ -33,11 +33,19 @@ check "results.json is a list of 19 records and nothing else" "[ ] 19 0" \
 
 timeout 200 bash "$source_dir/scripts/leakcheck" "$tree" "$work/leakcheck.log" >"$work/leakcheck.out" 2>&1
 status=$?
+# What it counts as lost in the program's own code: each loss record whole,
+# with the stack that made the allocation.
+losses=$(sed -n "/^Definite losses in Segmira's own code:/,\$p" "$work/leakcheck.out" | sed 1d)
 check "scripts/leakcheck ends with status 0" 0 "$status"
-[ "$status" -eq 0 ] || { cat "$work/leakcheck.out"; grep -A40 "definitely lost in" "$work/leakcheck.log" | head -80; }
 grep -qE "LEAK SUMMARY|no leaks are possible" "$work/leakcheck.out" && pass "it prints valgrind's summary" ||
     fail "no leak summary in its output"
-check "and finds no loss in the program's own code" "  none" \
-    "$(sed -n "/^Definite losses in Segmira's own code:/{n;p}" "$work/leakcheck.out")"
+check "and finds no loss in the program's own code" "  none" "$losses"
+# A failure that is not a loss: what the leak check said, and the end of
+# valgrind's report.
+if { [ "$status" -ne 0 ] && [ "$losses" = "  none" ]; } || [ -z "$losses" ]; then
+    [ "$status" -eq 124 ] && echo "scripts/leakcheck did not end within 200 s"
+    cat "$work/leakcheck.out"
+    tail -n 30 "$work/leakcheck.log" 2>/dev/null
+fi
 
 finish
