@@ -153,7 +153,8 @@ void TestStyles::controlsKeepTheStylesDrawing_data()
     // The Windows style's title "Binary Data On Port:" needs more room than its
     // group leaves it.
     QTest::newRow("data group") << "GroupBox2" << windows;
-    // The Windows style's frame round the data does not fit in the field.
+    // The field's text and the Windows style's frame round it need more room
+    // than the field has.
     QTest::newRow("data field") << "Edit1" << windows;
     QTest::newRow("Swapped") << "Swapped" << QStringList();
     QTest::newRow("Stay On Top") << "StayOnTop" << QStringList();
