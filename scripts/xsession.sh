@@ -4,7 +4,8 @@
 # here runs in a process group of its own, whose id goes into the array
 # `pids`; end_session ends them all by those ids, within a few seconds,
 # whatever state they are in, and so does the script's end. Every wait is
-# bounded: wait_for's fifteen seconds, or `wait_seconds` where it is set.
+# bounded: wait_for's fifteen seconds, or `wait_seconds` where it is set;
+# every call of an X client below, and in the scripts that source this, ten.
 #
 #   start_x_session WORK [openbox|xfwm4]   (XVFB_SCREEN sets the screen, 1024x768x24)
 #       Xvfb on a free display, a session bus, then the window manager once
@@ -61,6 +62,16 @@ cleanup() {
     exit "$status"
 }
 trap cleanup EXIT
+
+# The X clients the scripts call, each bounded in time: a query or a key
+# press that a stopped program, a busy compositor or a gone display leaves
+# unanswered ends after ten seconds with status 124 instead of hanging the
+# script. A client called inside "sh -c" is bounded there itself.
+x_bound=10
+for client in import xdotool xdpyinfo xmodmap xprop xrdb xwininfo; do
+    eval "$client() { timeout \$x_bound $client \"\$@\"; }"
+done
+unset client
 
 # Waits up to fifteen seconds (a sanitizer build starts slowly), or
 # wait_seconds, for a command to succeed.
@@ -190,7 +201,7 @@ start_x_session() {
         xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 &
         pids+=($!)
         # xfwm4 takes the screen's manager selection once it manages it.
-        wait_for sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+        wait_for sh -c "timeout $x_bound xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
             { echo "xfwm4 did not start"; cat "$work/wm.log"; return 1; }
         ;;
     *)

@@ -29,14 +29,16 @@ wait_for_main() {
 }
 # A point of the window's client area, below its menu bar, on the screen.
 client_at() { echo $((cx + $1)) $((cy + menubar + $2)); }
+# The pointer tool, bounded in time like every X client here.
+move_pointer() { timeout "$x_bound" "$pointer" "$@"; }
 click() { # click X Y
-    "$pointer" "$1" "$2" click || fail "no click at $1, $2"
-    "$pointer" 5 5
+    move_pointer "$1" "$2" click || fail "no click at $1, $2"
+    move_pointer 5 5
     sleep 0.6
 }
 # Help > About, from the menu bar; sets $about.
 open_about() {
-    "$pointer" $((cx + 45)) $((cy + menubar / 2)) click || fail "no click on Help"
+    move_pointer $((cx + 45)) $((cy + menubar / 2)) click || fail "no click on Help"
     sleep 0.5
     xdotool key Down Return
     about=$(wait_for_window About)

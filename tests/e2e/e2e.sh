@@ -16,7 +16,7 @@ start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
 
 start_app "$program" >"$work/segmira.log" 2>&1
 window=$(wait_for_window Segmira) || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
-wait_for sh -c "xprop -id $window _NET_WM_STATE >/dev/null"
+wait_for sh -c "timeout $x_bound xprop -id $window _NET_WM_STATE >/dev/null"
 sleep 0.5
 
 # --- helpers -----------------------------------------------------------------

@@ -4,7 +4,8 @@
 # the system's own, chosen through FONTCONFIG_FILE, the main window and the
 # About box are the same, pixel for pixel, as with the configuration the
 # program makes for itself. The desktop's rendering choices, given as X
-# resources, still reach the text.
+# resources, still reach the text, and so do the rules of a user's own font
+# configuration.
 #
 #   fonts.sh PROGRAM
 set -u
@@ -95,5 +96,21 @@ same_picture "$(caption subpixel-system)" "$(caption subpixel)" &&
 # Where the system's rules turn antialiasing on whatever the desktop says,
 # the program follows the desktop.
 check "Xft.antialias 0: the caption in two colours" 2 "$(caption_colours bilevel)"
+
+# A user's own font configuration, named by either variable, is the one the
+# program reads: the system's, with a rule of the user's that turns
+# antialiasing off, which the text then follows.
+mkdir "$work/user"
+cat >"$work/user/fonts.conf" <<EOF
+<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd"><fontconfig>
+<include>$work/system.conf</include>
+<match target="font"><edit name="antialias" mode="assign"><bool>false</bool></edit></match>
+<cachedir>$work/fc-cache</cachedir></fontconfig>
+EOF
+shoot_windows user-file FONTCONFIG_FILE="$work/user/fonts.conf"
+shoot_windows user-path FONTCONFIG_PATH="$work/user"
+for setup in user-file user-path; do
+    check "$setup: the user's rule is followed, the caption in two colours" 2 "$(caption_colours "$setup")"
+done
 
 finish

@@ -2,9 +2,9 @@
 # The menus from the keyboard, on a real X server with real key input: F10
 # selects the menu bar as Alt alone does; the arrows move along it, Enter
 # opens a menu and takes its item, Escape leaves the bar; F10 again leaves
-# it too. The field keeps its selection through the menus and the About box:
-# Ctrl+C after it copies the byte. The style is the one QT_STYLE_OVERRIDE
-# names, if any.
+# it too. F10 with Shift or Ctrl held selects nothing. The field keeps its
+# selection through the menus and the About box: Ctrl+C after it copies the
+# byte. The style is the one QT_STYLE_OVERRIDE names, if any.
 #
 #   keyboard.sh PROGRAM
 set -u
@@ -18,7 +18,7 @@ start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
 launch() { # sets $app and $window
     start_app "$program" >"$work/segmira.log" 2>&1
     window=$(wait_for_window Segmira) || { echo "FAIL: no window: $(cat "$work/segmira.log")"; exit 1; }
-    wait_for sh -c "xdotool getwindowfocus | grep -qx $window" || { echo "FAIL: the window has no focus"; exit 1; }
+    wait_for sh -c "timeout $x_bound xdotool getwindowfocus | grep -qx $window" || { echo "FAIL: the window has no focus"; exit 1; }
     measure_window || { echo "FAIL: the main window was not painted"; exit 1; }
     sleep 0.3
 }
@@ -68,6 +68,8 @@ opens_about 00000001 F10 Down Right Return
 opens_nothing F10 Escape Right Return Return
 opens_nothing F10 F10 Right Return Return
 opens_nothing Alt_L Alt_L Right Return Return
+opens_nothing Shift_L+F10 Right Return Return
+opens_nothing Control_L+F10 Right Return Return
 # The focus goes back to the control that had it: Tab takes it to Common
 # Pin, and once the box is gone Down there chooses Anode, inverting the byte.
 keys Tab

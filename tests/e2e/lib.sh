@@ -74,18 +74,24 @@ colour_at() { # colour_at PICTURE X Y: RRGGBB
 # between ImageMagick's versions.
 same_picture() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; }
 # press KEY...: each key pressed and released alone, as a person types, named
-# by the keysym it gives unmodified (F10, Right, Return, Escape, Alt_L). Given
-# a keysym, xdotool also holds the modifiers of the first entry of the key's
-# type that maps to the keysym's level, and newer keymaps (xkeyboard-config
-# 2.48 on Debian testing) list "map[Alt] = Level1" first for the function
-# keys: `xdotool key F10` types Alt+F10 there. So each key goes to xdotool
-# by its keycode in the display's keymap, written with three digits, as no
-# keysym is named so (the keysyms "8" and "9" are digits).
+# by the keysym it gives unmodified (F10, Right, Return, Escape, Alt_L); a
+# chord such as Shift_L+F10 holds the keys before the last one down while
+# that one is pressed. Given a keysym, xdotool also holds the modifiers of
+# the first entry of the key's type that maps to the keysym's level, and
+# newer keymaps (xkeyboard-config 2.48 on Debian testing) list
+# "map[Alt] = Level1" first for the function keys: `xdotool key F10` types
+# Alt+F10 there. So each key goes to xdotool by its keycode in the display's
+# keymap, written with three digits, as no keysym is named so (the keysyms
+# "8" and "9" are digits).
 press() {
-    local key code
+    local key keysym code codes
     for key in "$@"; do
-        code=$(timeout 5 xmodmap -pke | awk -v keysym="$key" '$4 == keysym {print $2; exit}')
-        [ -n "$code" ] || { echo "press: no key of the keymap gives $key"; return 1; }
-        xdotool key "$(printf %03d "$code")"
+        codes=""
+        for keysym in ${key//+/ }; do
+            code=$(xmodmap -pke | awk -v keysym="$keysym" '$4 == keysym {print $2; exit}')
+            [ -n "$code" ] || { echo "press: no key of the keymap gives $keysym"; return 1; }
+            codes="$codes${codes:++}$(printf %03d "$code")"
+        done
+        xdotool key "$codes"
     done
 }

@@ -72,6 +72,7 @@ net_state() { xprop -id "$window" _NET_WM_STATE; }
 
 menu_item() { # menu_item MENU_X: open the menu at that place of the bar, take its first item
     xdotool mousemove --sync $((cx + $1)) $((cy + menubar / 2)) click 1
+    xdotool mousemove --sync 5 5
     sleep 0.4
     xdotool key Down Return
     sleep 0.4

@@ -23,6 +23,7 @@ quit() { # File > Exit, and the status the program ended with
     local x y
     if read -r x y _ _ < <(geometry "$window"); then
         xdotool mousemove --sync $((x + 15)) $((y + menubar / 2)) click 1
+        xdotool mousemove --sync 5 5
         sleep 0.4
         xdotool key Down Return
         # Away, so that the next window's File menu is a move: a move to

@@ -31,13 +31,49 @@ check "results.json is a list of 19 records and nothing else" "[ ] 19 0" \
 
 # --- the leak check ----------------------------------------------------------
 
+# Which losses are the program's, from a report of three: Qt's D-Bus thread
+# made for the accessibility bridge while setupUi runs, which is Qt's; the
+# main window made through std::make_unique, and a control the generated
+# setupUi makes, which are the program's.
+frame() { echo "==1==    by 0x1: $1 ($2)"; }
+{
+    echo "==1== 152 bytes in 1 blocks are definitely lost in loss record 1 of 3"
+    echo "==1==    at 0x1: operator new(unsigned long) (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)"
+    frame "QThread::QThread(QObject*)" "in /usr/lib/x86_64-linux-gnu/libQt6Core.so.6"
+    frame "QDBusConnection::sessionBus()" "in /usr/lib/x86_64-linux-gnu/libQt6DBus.so.6"
+    frame "QSpiAccessibleBridge::QSpiAccessibleBridge()" "in /usr/lib/x86_64-linux-gnu/libQt6Gui.so.6"
+    frame "Ui_TForm1::setupUi(QMainWindow*)" "$tree/ui/segmira_ui_autogen/include/ui_MainForm.h:120"
+    echo "==1== "
+    echo "==1== 88 bytes in 1 blocks are definitely lost in loss record 2 of 3"
+    echo "==1==    at 0x1: operator new(unsigned long) (vg_replace_malloc.c:472)"
+    frame "make_unique<TForm1>" "/usr/include/c++/12/bits/unique_ptr.h:1065"
+    frame "CreateForms()" "$source_dir/app/Startup.cpp:167"
+    echo "==1== "
+    echo "==1== 48 bytes in 1 blocks are definitely lost in loss record 3 of 3"
+    echo "==1==    at 0x1: operator new(unsigned long) (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)"
+    frame "Ui_TForm1::setupUi(QMainWindow*)" "$tree/ui/segmira_ui_autogen/include/ui_MainForm.h:80"
+    echo "==1== "
+} >"$work/losses.log"
+bash "$source_dir/scripts/leakcheck" --losses "$tree" "$work/losses.log" >"$work/losses.out" 2>&1
+status=$?
+check "of Qt's loss and two of the program's, it counts the program's, and fails" "2 3 status 1" \
+    "$(grep -o 'loss record [0-9]' "$work/losses.out" | cut -c13- | tr '\n' ' ')status $status"
+
 timeout 200 bash "$source_dir/scripts/leakcheck" "$tree" "$work/leakcheck.log" >"$work/leakcheck.out" 2>&1
 status=$?
+# What it counts as lost in the program's own code: each loss record whole,
+# with the stack that made the allocation.
+losses=$(sed -n "/^Definite losses in Segmira's own code:/,\$p" "$work/leakcheck.out" | sed 1d)
 check "scripts/leakcheck ends with status 0" 0 "$status"
-[ "$status" -eq 0 ] || { cat "$work/leakcheck.out"; grep -A40 "definitely lost in" "$work/leakcheck.log" | head -80; }
 grep -qE "LEAK SUMMARY|no leaks are possible" "$work/leakcheck.out" && pass "it prints valgrind's summary" ||
     fail "no leak summary in its output"
-check "and finds no loss in the program's own code" "  none" \
-    "$(sed -n "/^Definite losses in Segmira's own code:/{n;p}" "$work/leakcheck.out")"
+check "and finds no loss in the program's own code" "  none" "$losses"
+# A failure that is not a loss: what the leak check said, and the end of
+# valgrind's report.
+if { [ "$status" -ne 0 ] && [ "$losses" = "  none" ]; } || [ -z "$losses" ]; then
+    [ "$status" -eq 124 ] && echo "scripts/leakcheck did not end within 200 s"
+    cat "$work/leakcheck.out"
+    tail -n 30 "$work/leakcheck.log" 2>/dev/null
+fi
 
 finish

@@ -124,6 +124,8 @@ private slots:
     void barClick_data();
     void barClick();
     void barLooksAlikeEachTimeItsColourComesBack();
+    void barsAreRaised_data();
+    void barsAreRaised();
     void barClickRules_data();
     void barClickRules();
     void swapped();
@@ -409,6 +411,55 @@ void TestMainForm::barLooksAlikeEachTimeItsColourComesBack()
         if (round < 3)
             QVERIFY2(red[round] == red.constFirst(), qPrintable(QStringLiteral("red, showing %1").arg(round + 1)));
     }
+}
+
+void TestMainForm::barsAreRaised_data()
+{
+    QTest::addColumn<char>("segment");
+    for (const char *segment : {"A", "B", "C", "D", "E", "F", "G", "P"})
+        QTest::newRow(segment) << segment[0];
+}
+
+// The raised bevel a classic panel has, one pixel wide: lit along its top
+// and left edges, in shadow along its bottom and right ones, and the fill
+// right inside them, in the window's own pixels. The corners, where the
+// light meets the shadow, are left out.
+void TestMainForm::barsAreRaised()
+{
+    QFETCH(char, segment);
+    TPanel *bar = forms.panel(segment);
+    const QImage image = shown(bar);
+    const QColor light = bar->palette().color(QPalette::Light);
+    const QColor shadow = bar->palette().color(QPalette::Dark);
+    QVERIFY(light != shadow);
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    struct Edge
+    {
+        const char *name;
+        QPoint from, step, inward;
+        int length;
+        QColor colour;
+    };
+    const Edge edges[] = {
+        {"top", {1, 0}, {1, 0}, {0, 1}, right - 1, light},
+        {"left", {0, 1}, {0, 1}, {1, 0}, bottom - 1, light},
+        {"bottom", {1, bottom}, {1, 0}, {0, -1}, right - 1, shadow},
+        {"right", {right, 1}, {0, 1}, {-1, 0}, bottom - 1, shadow},
+    };
+    for (const Edge &edge : edges)
+        for (int i = 0; i < edge.length; ++i) {
+            const QPoint point = edge.from + i * edge.step;
+            QVERIFY2(image.pixel(point) == edge.colour.rgb(),
+                     qPrintable(QStringLiteral("the %1 edge at %2, %3 is %4, not %5")
+                                    .arg(QLatin1String(edge.name))
+                                    .arg(point.x())
+                                    .arg(point.y())
+                                    .arg(image.pixelColor(point).name(), edge.colour.name())));
+            // Inside the bevel, beside the corners, no caption reaches.
+            if (i == 1 || i == edge.length - 2)
+                QCOMPARE(image.pixelColor(point + edge.inward), Gray);
+        }
 }
 
 void TestMainForm::barClickRules_data()

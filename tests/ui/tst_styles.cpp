@@ -1,6 +1,6 @@
 // The windows in the style QT_STYLE_OVERRIDE names, read from their pixels:
 // every caption is drawn whole, and the two radio items' indicators are the
-// same image, each inside its row.
+// same image, each inside its row; which controls that style draws itself.
 
 #include "formsfixture.h"
 
@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStyle>
+#include <QStringList>
 #include <QStyleOptionButton>
 #include <QTest>
 
@@ -68,6 +69,8 @@ private slots:
     void captionsAreWhole_data();
     void captionsAreWhole();
     void radioIndicatorsAreAlike();
+    void controlsKeepTheStylesDrawing_data();
+    void controlsKeepTheStylesDrawing();
 
 private:
     FormsFixture forms;
@@ -136,6 +139,47 @@ void TestStyles::radioIndicatorsAreAlike()
     group->setItemIndex(1);
     QTRY_COMPARE(indicator(1), chosen);
     QTRY_COMPARE(indicator(0), notChosen);
+}
+
+void TestStyles::controlsKeepTheStylesDrawing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("fusionIn");
+    const QStringList windows{QStringLiteral("windows")};
+    QTest::newRow("menu bar") << "MainMenu1" << QStringList();
+    QTest::newRow("File menu") << "Menu1" << QStringList();
+    QTest::newRow("Help menu") << "Help1" << QStringList();
+    QTest::newRow("digit group") << "GroupBox1" << QStringList();
+    // The Windows style's title "Binary Data On Port:" needs more room than its
+    // group leaves it.
+    QTest::newRow("data group") << "GroupBox2" << windows;
+    // The field's text and the Windows style's frame round it need more room
+    // than the field has.
+    QTest::newRow("data field") << "Edit1" << windows;
+    QTest::newRow("Swapped") << "Swapped" << QStringList();
+    QTest::newRow("Stay On Top") << "StayOnTop" << QStringList();
+    QTest::newRow("Common group") << "Common" << QStringList();
+    QTest::newRow("first radio item") << "Common/0" << QStringList();
+    QTest::newRow("second radio item") << "Common/1" << QStringList();
+    QTest::newRow("OK button") << "Button1" << QStringList();
+}
+
+// Each control is drawn by the style at hand wherever its pieces fit the
+// layout, and by Fusion's metrics only where the table says they do not:
+// Qt's own styles, by name; a desktop's style is not in the table.
+void TestStyles::controlsKeepTheStylesDrawing()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, fusionIn);
+    const QString style = qApp->style()->name().toLower();
+    if (style != u"fusion" && style != u"windows")
+        QSKIP("the table holds Qt's built-in styles alone");
+    QWidget *control = name.startsWith(QLatin1String("Common/"))
+        ? forms.common()->button(name.section(QLatin1Char('/'), 1).toInt())
+        : forms.child(name.toLatin1().constData());
+    QVERIFY(control);
+    const QString drawnBy = control->style()->name().toLower();
+    QCOMPARE(drawnBy, fusionIn.contains(style) ? QStringLiteral("fusion") : style);
 }
 
 QTEST_MAIN(TestStyles)
