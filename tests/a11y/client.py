@@ -141,14 +141,14 @@ print("met: " + describe(bars["P"]))
 print("met: " + describe(field))
 print("met: " + describe(swapped))
 print("met: " + describe(anode))
-# A bar is a plain push button (at-spi2-core 2.46 names that role "push
-# button", 2.56 "button": the role is the same); whether it is lit is its
-# checked state.
-check("a bar is a button", pyatspi.ROLE_PUSH_BUTTON, bars["A"].getRole())
+# A bar is a check box, whose checked state every screen reader speaks:
+# whether it is lit. Its one action toggles it.
+check("a bar is a check box", pyatspi.ROLE_CHECK_BOX, bars["A"].getRole())
+check("a bar's one action is Toggle", ["Toggle"], actions(bars["A"]))
 check("a bar cannot take the focus", False, bars["A"].getState().contains(pyatspi.STATE_FOCUSABLE))
 
-do(bars["A"], "Press")
-do(bars["B"], "Press")
+do(bars["A"], "Toggle")
+do(bars["B"], "Toggle")
 check("pressing bars A and B by their actions gives the byte", "00000011", wait_for(
     lambda: text(field) if text(field) == "00000011" else None, 5) or text(field))
 check("bars A and B are checked, C is not", (True, True, False), tuple(checked(bars[s]) for s in "ABC"))
@@ -217,7 +217,7 @@ if box is not None:
     print("met: " + describe(box))
     ok = named(box, "OK")
     print("met: " + describe(ok))
-    do(bars["C"], "Press")
+    do(bars["C"], "Toggle")
     time.sleep(0.3)
     check("while it is open, pressing bar C by its action changes nothing", "00111111", text(field))
     # Every action of every control of the main window, its menus and their

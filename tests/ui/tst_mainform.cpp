@@ -879,22 +879,23 @@ void TestMainForm::accessibility()
     click(forms.panel('A'));
     QCOMPARE(description(forms.panel('A')), QStringLiteral("dark"));
 
-    // A bar is a button whose checked state is whether it is lit, in the
-    // picture; its press action is a click, and a modal box blocks it.
+    // A bar is a check box whose checked state is whether it is lit, in the
+    // picture; its one action, a toggle, is a click, and a modal box blocks
+    // it.
     QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(forms.panel('C'));
-    QCOMPARE(bar->role(), QAccessible::Button);
+    QCOMPARE(bar->role(), QAccessible::CheckBox);
     QVERIFY(bar->state().checkable);
     QVERIFY(!bar->state().checked);
-    QCOMPARE(bar->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(bar->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
     forms.swapped()->setFocus();
-    bar->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    bar->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(bar->state().checked);
     QCOMPARE(barFill(forms.panel('C')), Red);
     QCOMPARE(forms.edit()->text(), QStringLiteral("11111001"));
     QVERIFY(forms.edit()->hasFocus());
     QCOMPARE(forms.edit()->selectedText(), QStringLiteral("11111001"));
     QVERIFY(QAccessible::queryAccessibleInterface(forms.panel('A'))->state().checked == false);
-    QVERIFY(runAbout([&] { bar->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); },
+    QVERIFY(runAbout([&] { bar->actionInterface()->doAction(QAccessibleActionInterface::toggleAction()); },
                      [] { Form2->close(); }));
     QCOMPARE(forms.edit()->text(), QStringLiteral("11111001"));
 

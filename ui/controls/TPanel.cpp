@@ -12,11 +12,16 @@
 
 namespace {
 
+// A check box, whose checked state every screen reader speaks (a button
+// that can be checked is not spoken so on every Qt version). Its one action
+// toggles it: a screen reader that clicks a control, clicks again when it
+// takes the click for lost and then tries the control's "Press" action
+// would otherwise toggle the bar twice.
 class PanelAccessible : public QAccessibleWidget
 {
 public:
     explicit PanelAccessible(TPanel *panel)
-        : QAccessibleWidget(panel, QAccessible::Button)
+        : QAccessibleWidget(panel, QAccessible::CheckBox)
     {
     }
 
@@ -37,11 +42,11 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override { return {toggleAction()}; }
 
     void doAction(const QString &actionName) override
     {
-        if (actionName == pressAction() && !ActionsBlocked(panel()))
+        if (actionName == toggleAction() && !ActionsBlocked(panel()))
             panel()->click();
     }
 

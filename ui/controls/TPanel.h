@@ -11,8 +11,8 @@ class QPaintEvent;
 // clicked like a classic Windows panel: the left button goes down over it and
 // comes up over it again. A release elsewhere, any other button and the second
 // press of a double-click raise nothing. It never takes the keyboard focus.
-// To assistive technology it is a toggle button, checked or not as its owner
-// says, whose press action is a click, done only where a click could be.
+// To assistive technology it is a check box, checked or not as its owner
+// says, whose toggle action is a click, done only where a click could be.
 class TPanel : public QWidget
 {
     Q_OBJECT
