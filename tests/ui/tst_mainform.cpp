@@ -141,6 +141,7 @@ private slots:
     void changesLeaveTheWindowAsDrawnAnew();
 
     void accessibility();
+    void fieldTextIsOneAttributeRun();
 
     void aboutDialog();
     void aboutTextsFitTheirTwoLines();
@@ -917,6 +918,20 @@ void TestMainForm::accessibility()
     QCOMPARE(name(forms.common()), QStringLiteral("Common Pin"));
     QCOMPARE(name(forms.common()->button(1)), QStringLiteral("Anode"));
     QCOMPARE(name(forms.stayOnTop()), QStringLiteral("Stay On Top"));
+}
+
+// One run of attributes covers the whole text, at every offset, so that a
+// screen reader reads the byte whole.
+void TestMainForm::fieldTextIsOneAttributeRun()
+{
+    click(forms.panel('A'));
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(forms.edit())->textInterface();
+    for (int offset = 0; offset <= 8; ++offset) {
+        int start = -2;
+        int end = -2;
+        text->attributes(offset, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, 8));
+    }
 }
 
 bool TestMainForm::runAbout(const std::function<void()> &inside, const std::function<void()> &close)
