@@ -141,6 +141,8 @@ private slots:
     void changesLeaveTheWindowAsDrawnAnew();
 
     void accessibility();
+    void fieldDescribesLegendAndChange_data();
+    void fieldDescribesLegendAndChange();
     void fieldTextIsOneAttributeRun();
 
     void aboutDialog();
@@ -918,6 +920,44 @@ void TestMainForm::accessibility()
     QCOMPARE(name(forms.common()), QStringLiteral("Common Pin"));
     QCOMPARE(name(forms.common()->button(1)), QStringLiteral("Anode"));
     QCOMPARE(name(forms.stayOnTop()), QStringLiteral("Stay On Top"));
+}
+
+void TestMainForm::fieldDescribesLegendAndChange_data()
+{
+    // Clicks, one character each: a bar's letter, S for Swapped, N for
+    // Anode, K for Cathode, T for Stay On Top.
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("fresh") << "" << "Bits: 76543210";
+    QTest::newRow("a bar lit") << "B" << "Segment B lit. Bits: 76543210";
+    QTest::newRow("the bar dark again") << "BB" << "Segment B dark. Bits: 76543210";
+    QTest::newRow("the point") << "P" << "Decimal point lit. Bits: 76543210";
+    QTest::newRow("swapped") << "BS" << "Bits: 01234567";
+    QTest::newRow("swapped back") << "SS" << "Bits: 76543210";
+    QTest::newRow("a bar while swapped") << "SA" << "Segment A lit. Bits: 01234567";
+    QTest::newRow("anode") << "N" << "Common Pin: Anode. Bits: 76543210";
+    QTest::newRow("cathode again") << "NK" << "Common Pin: Cathode. Bits: 76543210";
+    QTest::newRow("a bar under anode") << "NG" << "Segment G lit. Bits: 76543210";
+    QTest::newRow("stay on top says nothing") << "DT" << "Segment D lit. Bits: 76543210";
+}
+
+// The field's description, which a screen reader reads with the field, is
+// the legend, after what the last change did.
+void TestMainForm::fieldDescribesLegendAndChange()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QString, description);
+    for (const QChar letter : clicks) {
+        if (letter == u'S')
+            click(forms.swapped());
+        else if (letter == u'N' || letter == u'K')
+            click(forms.common()->button(letter == u'N' ? 1 : 0));
+        else if (letter == u'T')
+            click(forms.stayOnTop());
+        else
+            click(forms.panel(letter.toLatin1()));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(forms.edit())->text(QAccessible::Description), description);
 }
 
 // One run of attributes covers the whole text, at every offset, so that a
