@@ -14,11 +14,13 @@
 #include "ui_MainForm.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QWindow>
+#include <QtGlobal>
 
 #include <initializer_list>
 
@@ -168,12 +170,19 @@ void TForm1::About1Click()
 // A screen reader reads the field's description with the field: the legend
 // that labels its digits, after what the last change did. The change would
 // not be heard otherwise, the focus having moved on to the field; described
-// before the focus moves, it is read once, with the field, and when the field
-// has the focus already, its new description is read alone.
+// before the focus moves, it is read once, with the field. When the field
+// has the focus already, there is no focus change to read it by: where Qt
+// can announce, the change (or, after Swapped, the new legend) is announced.
 void TForm1::DescribeData(const QString &change)
 {
     const QString legend = ui->StaticText1->text();
     ui->Edit1->setAccessibleDescription(change.isEmpty() ? legend : tr("%1. %2").arg(change, legend));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (ui->Edit1->hasFocus()) {
+        QAccessibleAnnouncementEvent announcement(ui->Edit1, change.isEmpty() ? legend : change);
+        QAccessible::updateAccessibility(&announcement);
+    }
+#endif
 }
 
 void TForm1::ShowData()

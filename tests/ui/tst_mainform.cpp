@@ -95,6 +95,16 @@ int repeatStep(const QImage &image, QRect part)
     return 0;
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// What the window announces to assistive technology, in order.
+QStringList announced;
+void recordAnnouncement(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::Announcement)
+        announced << static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+}
+#endif
+
 } // namespace
 
 // Built by QTEST_MAIN alone, never parented.
@@ -144,6 +154,8 @@ private slots:
     void fieldDescribesLegendAndChange_data();
     void fieldDescribesLegendAndChange();
     void fieldTextIsOneAttributeRun();
+    void changeIsAnnouncedWhereTheFocusStays_data();
+    void changeIsAnnouncedWhereTheFocusStays();
 
     void aboutDialog();
     void aboutTextsFitTheirTwoLines();
@@ -972,6 +984,42 @@ void TestMainForm::fieldTextIsOneAttributeRun()
         text->attributes(offset, &start, &end);
         QCOMPARE(std::pair(start, end), std::pair(0, 8));
     }
+}
+
+void TestMainForm::changeIsAnnouncedWhereTheFocusStays_data()
+{
+    // Clicks: a bar's letter, or S for Swapped toggled as assistive
+    // technology toggles it, without moving the focus.
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QStringList>("announcements");
+    QTest::newRow("the first change moves the focus: nothing") << "A" << QStringList{};
+    QTest::newRow("a bar while the field has the focus") << "AB" << QStringList{"Segment B lit"};
+    QTest::newRow("the same bar again") << "AA" << QStringList{"Segment A dark"};
+    QTest::newRow("Swapped: the new legend") << "AS" << QStringList{"Bits: 01234567"};
+    QTest::newRow("one each") << "ASPS" << QStringList{"Bits: 01234567", "Decimal point lit", "Bits: 76543210"};
+}
+
+// Where the focus does not move, a screen reader has no focus change to
+// read the field's new description by; the change is announced instead.
+void TestMainForm::changeIsAnnouncedWhereTheFocusStays()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("Qt announces from 6.8 on");
+#else
+    QFETCH(QString, clicks);
+    QFETCH(QStringList, announcements);
+    announced.clear();
+    QAccessible::setActive(true);
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(recordAnnouncement);
+    for (const QChar letter : clicks) {
+        if (letter == u'S')
+            forms.swapped()->click();
+        else
+            click(forms.panel(letter.toLatin1()));
+    }
+    QAccessible::installUpdateHandler(previous);
+    QCOMPARE(announced, announcements);
+#endif
 }
 
 bool TestMainForm::runAbout(const std::function<void()> &inside, const std::function<void()> &close)
