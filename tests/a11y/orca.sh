@@ -71,6 +71,14 @@ heard() {
         fail "$1: Orca said: $(said_since "$start" | paste -sd '|')"
     fi
 }
+# bytes_said DESCRIPTION BYTE: whether every utterance since the last `after`
+# that reads the field's text (binary digits, after a label, before
+# "selected") gives the whole BYTE, and there is one.
+bytes_said() {
+    local read
+    read=$(said_since "$start" | grep -E "^([^0-9]* )?[01]+( selected)?\.?$" | grep -oE "[01]+" | sort -u | paste -sd ' ')
+    check "$1" "$2" "$read"
+}
 # review_line_of DESCRIPTION BAR STATE: has Orca's flat review show the line
 # that starts with BAR, from the window's top line down, and passes when it
 # says STATE ("checked" or "not checked") of the bar first.
@@ -92,10 +100,11 @@ review_line_of() {
 start=0
 heard "the first focus is said: Swapped, not ticked" "Swapped check box not checked\.?"
 after Tab
-heard "Tab to the field says the whole byte" "([^0-9']* )?00000000( selected)?\.?"
-heard "and the legend" "Bits: 76543210\.?"
+heard "Tab to the field says the legend" "Bits: 76543210\.?"
+bytes_said "and the whole byte" 00000000
 after Shift_L+Tab space
 heard "Space on Swapped says the new legend" "Bits: 01234567\.?"
+bytes_said "and the whole byte" 00000000
 after Shift_L+Tab space
 heard "and clearing it the old one" "Bits: 76543210\.?"
 
@@ -108,14 +117,15 @@ after Shift_L+Tab
 heard "Shift+Tab goes back to Swapped" "Swapped check box not checked\.?"
 review_line_of "a dark bar is said not checked" "Segment E" "not checked"
 after KP_Divide
-heard "Orca's click on bar E lights it once: the byte" "([^0-9']* )?00010000( selected)?\.?"
-heard "and the change is said with the legend" "Segment E lit\. Bits: 76543210\.?"
+heard "Orca's click on bar E lights it once, said with the legend" "Segment E lit\. Bits: 76543210\.?"
+bytes_said "and the byte is said whole" 00010000
 review_line_of "a lit bar is said checked" "Segment E" "checked"
 
 # Help > About from the keyboard, and Escape back to the field.
 after F10 Right Down Return
 heard "About opens" "OK push button.*"
 after Escape
-heard "Escape closes it and the byte is said whole" "([^0-9']* )?00010000( selected)?\.?"
+heard "Escape closes it and the field is read again" "Segment E lit\. Bits: 76543210\.?"
+bytes_said "with the whole byte" 00010000
 
 finish
