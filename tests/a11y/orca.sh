@@ -61,11 +61,14 @@ after() {
     start=$(wc -l <"$speech")
     type_keys "$@" || fail "could not press $*"
 }
+# Whether a line of Orca's debug output since the last `after` matches.
+output_matches() {
+    tail -n "+$((start + 1))" "$speech" | grep -aqE "$1"
+}
 # heard DESCRIPTION UTTERANCE: waits for Orca to say UTTERANCE, a whole
 # utterance as an extended regular expression, since the last `after`.
 heard() {
-    if wait_for sh -c 'tail -n "+$(($1 + 1))" "$2" | grep -aqE "$3"' - "$start" "$speech" \
-        " - SPEECH OUTPUT: '$2'"; then
+    if wait_for output_matches " - SPEECH OUTPUT: '$2'"; then
         pass "$1"
     else
         fail "$1: Orca said: $(said_since "$start" | paste -sd '|')"
@@ -86,7 +89,7 @@ review_line_of() {
     local description=$1 bar=$2 state=$3 _
     after Insert+KP_Home
     for _ in $(seq 12); do
-        wait_for sh -c 'tail -n "+$(($1 + 1))" "$2" | grep -aq " - SPEECH OUTPUT: "' - "$start" "$speech" || break
+        wait_for output_matches " - SPEECH OUTPUT: " || break
         if said_since "$start" | grep -qE "^(not )?checked $bar( |$)"; then
             if said_since "$start" | grep -qE "^$state $bar( |$)"; then pass "$description"; else
                 fail "$description: Orca said: $(said_since "$start" | paste -sd '|')"; fi
