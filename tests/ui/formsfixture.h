@@ -11,9 +11,12 @@
 #include "controls/TPanel.h"
 #include "controls/TRadioGroup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointF>
 #include <QRadioButton>
 #include <QTest>
 #include <QWindow>
@@ -76,6 +79,24 @@ inline void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
 inline void doubleClick(QWidget *widget)
 {
     QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget, centre(widget)));
+}
+
+// Two clicks a millisecond apart, the second ten pixels below the first,
+// which Qt does not take for a double-click (too far apart), as a screen
+// reader clicks a control and again at its middle. Sent to the widget with
+// the window system's times, which QTest would space out.
+inline void quickSecondClickFartherOff(QWidget *widget)
+{
+    ulong time = 1000;
+    for (const QPoint point : {centre(widget) - QPoint(0, 10), centre(widget)}) {
+        const QPointF global = widget->mapToGlobal(QPointF(point));
+        QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, {});
+        press.setTimestamp(time++);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, {});
+        release.setTimestamp(time++);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // The button goes down on the widget and comes up beside it.

@@ -426,6 +426,7 @@ void TestMainForm::barClickRules_data()
     QTest::addColumn<QString>("gesture");
     QTest::addColumn<QString>("text");
     QTest::newRow("double-click toggles once") << "double" << "00000100";
+    QTest::newRow("a quick second click farther off toggles once") << "quick second" << "00000100";
     QTest::newRow("release beside the bar: nothing") << "beside" << "00000000";
     QTest::newRow("right button: nothing") << "right" << "00000000";
     QTest::newRow("middle button: nothing") << "middle" << "00000000";
@@ -441,6 +442,8 @@ void TestMainForm::barClickRules()
         doubleClick(bar);
     else if (gesture == u"beside")
         pressAndReleaseBeside(bar);
+    else if (gesture == u"quick second")
+        quickSecondClickFartherOff(bar);
     else
         click(bar, gesture == u"right" ? Qt::RightButton : Qt::MiddleButton);
 

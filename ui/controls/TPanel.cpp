@@ -6,8 +6,10 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QBrush>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <qdrawutil.h>
 
 namespace {
@@ -109,10 +111,18 @@ void TPanel::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, text_);
 }
 
+// A press within the double-click time of the last click is a double-click's
+// second press, wherever over the panel it falls: neither it nor its release
+// is a click. (Qt takes a second press for a double-click only near the
+// first; a screen reader that clicks a bar and, taking the click for lost,
+// clicks again at the bar's middle, a few pixels away, within milliseconds,
+// would otherwise toggle it twice.)
 void TPanel::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        pressed_ = true;
+    if (event->button() != Qt::LeftButton)
+        return;
+    const auto interval = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    pressed_ = !clickedAt_ || event->timestamp() - *clickedAt_ >= interval;
 }
 
 void TPanel::mouseReleaseEvent(QMouseEvent *event)
@@ -120,13 +130,8 @@ void TPanel::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !pressed_)
         return;
     pressed_ = false;
-    if (rect().contains(event->position().toPoint()))
+    if (rect().contains(event->position().toPoint())) {
+        clickedAt_ = event->timestamp();
         emit clicked();
-}
-
-void TPanel::mouseDoubleClickEvent(QMouseEvent *)
-{
-    // The second press of a double-click: neither it nor its release is a
-    // click. (QWidget's default would treat it as another press.)
-    pressed_ = false;
+    }
 }

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <QtGlobal>
+
+#include <optional>
 
 class QMouseEvent;
 class QPaintEvent;
@@ -10,7 +13,8 @@ class QPaintEvent;
 // A raised panel with a centred caption and a fill colour of its own. It is
 // clicked like a classic Windows panel: the left button goes down over it and
 // comes up over it again. A release elsewhere, any other button and the second
-// press of a double-click raise nothing. It never takes the keyboard focus.
+// press of a double-click (any press within the double-click time of a click)
+// raise nothing. It never takes the keyboard focus.
 // To assistive technology it is a check box, checked or not as its owner
 // says, whose toggle action is a click, done only where a click could be.
 class TPanel : public QWidget
@@ -45,11 +49,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QString text_;
     QColor color_{Qt::gray};
     bool checked_ = false;
     bool pressed_ = false;
+    // When the last click's release came, in the window system's time.
+    std::optional<quint64> clickedAt_;
 };
