@@ -31,7 +31,14 @@ orca.settings.repeatCharacterLimit = 0
 orca.settings.enableKeyEcho = False
 EOF
 speech=$work/orca.debug
-start_app orca --debug-file "$speech" >"$work/orca.log" 2>&1
+# Orca looks for the user's other Orcas with pgrep, to refuse to start
+# beside them (and to end them, when told to replace them): it is given a
+# pgrep that finds none, as this session has none, whatever other sessions
+# of the user's run.
+mkdir "$work/bin"
+printf '#!/bin/sh\nexit 1\n' >"$work/bin/pgrep"
+chmod +x "$work/bin/pgrep"
+start_app env PATH="$work/bin:$PATH" orca --debug-file "$speech" >"$work/orca.log" 2>&1
 wait_for grep -aq "SPEECH: Not available" "$speech" || { echo "FAIL: Orca did not start"; cat "$work/orca.log"; exit 1; }
 
 start_app env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/segmira.log" 2>&1
