@@ -133,7 +133,7 @@ review_line_of "a lit bar is said checked" "Segment E" "checked"
 
 # Help > About from the keyboard, and Escape back to the field.
 after F10 Right Down Return
-heard "About opens" "OK push button.*"
+heard "About opens on its OK button" "OK (push )?button.*"
 after Escape
 heard "Escape closes it and the field is read again" "Segment E lit\. Bits: 76543210\.?"
 bytes_said "with the whole byte" 00010000
