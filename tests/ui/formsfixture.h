@@ -21,7 +21,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 struct FormsFixture
 {
@@ -81,14 +83,13 @@ inline void doubleClick(QWidget *widget)
     QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget, centre(widget)));
 }
 
-// Two clicks a millisecond apart, the second ten pixels below the first,
-// which Qt does not take for a double-click (too far apart), as a screen
-// reader clicks a control and again at its middle. Sent to the widget with
-// the window system's times, which QTest would space out.
-inline void quickSecondClickFartherOff(QWidget *widget)
+// Clicks a millisecond apart, each on a widget at a point of it, sent to
+// the widgets with the window system's times, which QTest would space out.
+// Qt takes none of them for a double-click.
+inline void quickClicks(std::initializer_list<std::pair<QWidget *, QPoint>> clicks)
 {
     ulong time = 1000;
-    for (const QPoint point : {centre(widget) - QPoint(0, 10), centre(widget)}) {
+    for (const auto &[widget, point] : clicks) {
         const QPointF global = widget->mapToGlobal(QPointF(point));
         QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, {});
         press.setTimestamp(time++);

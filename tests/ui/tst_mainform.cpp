@@ -426,7 +426,9 @@ void TestMainForm::barClickRules_data()
     QTest::addColumn<QString>("gesture");
     QTest::addColumn<QString>("text");
     QTest::newRow("double-click toggles once") << "double" << "00000100";
+    // As a screen reader clicks a bar and again at its middle.
     QTest::newRow("a quick second click farther off toggles once") << "quick second" << "00000100";
+    QTest::newRow("a quick click on another bar between: each toggles") << "quick between" << "00001000";
     QTest::newRow("release beside the bar: nothing") << "beside" << "00000000";
     QTest::newRow("right button: nothing") << "right" << "00000000";
     QTest::newRow("middle button: nothing") << "middle" << "00000000";
@@ -443,12 +445,15 @@ void TestMainForm::barClickRules()
     else if (gesture == u"beside")
         pressAndReleaseBeside(bar);
     else if (gesture == u"quick second")
-        quickSecondClickFartherOff(bar);
+        quickClicks({{bar, centre(bar) - QPoint(0, 10)}, {bar, centre(bar)}});
+    else if (gesture == u"quick between")
+        quickClicks({{bar, centre(bar)}, {forms.panel('D'), centre(forms.panel('D'))}, {bar, centre(bar)}});
     else
         click(bar, gesture == u"right" ? Qt::RightButton : Qt::MiddleButton);
 
     QCOMPARE(forms.edit()->text(), text);
-    QCOMPARE(barFill(bar), text == u"00000000" ? Gray : Red);
+    // C is bit 2.
+    QCOMPARE(barFill(bar), text[5] == u'1' ? Red : Gray);
     if (text == u"00000000")
         QCOMPARE(QApplication::focusWidget(), forms.swapped());
 }

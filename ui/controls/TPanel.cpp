@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
+#include <QtGlobal>
 #include <qdrawutil.h>
 
 namespace {
@@ -55,6 +56,12 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
+// The last click on a panel: which panel, and when its release came, in the
+// window system's time. Kept for them all, as a click on another panel ends
+// a double-click.
+const TPanel *lastClicked = nullptr;
+quint64 lastClickedAt = 0;
+
 } // namespace
 
 TPanel::TPanel(QWidget *parent)
@@ -65,6 +72,13 @@ TPanel::TPanel(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     // The panel paints every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TPanel::~TPanel()
+{
+    // A panel made later in the same place is another panel.
+    if (lastClicked == this)
+        lastClicked = nullptr;
 }
 
 void TPanel::setText(const QString &text)
@@ -111,8 +125,8 @@ void TPanel::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, text_);
 }
 
-// A press within the double-click time of the last click is a double-click's
-// second press, wherever over the panel it falls: neither it nor its release
+// A press within the double-click time of the last click, when that was on
+// this panel, is a double-click's second press, wherever over it it falls: neither it nor its release
 // is a click. (Qt takes a second press for a double-click only near the
 // first; a screen reader that clicks a bar and, taking the click for lost,
 // clicks again at the bar's middle, a few pixels away, within milliseconds,
@@ -122,7 +136,9 @@ void TPanel::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const auto interval = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-    pressed_ = !clickedAt_ || event->timestamp() - *clickedAt_ >= interval;
+    pressed_ = lastClicked != this || event->timestamp() - lastClickedAt >= interval;
+    if (lastClicked != this)
+        lastClicked = nullptr;
 }
 
 void TPanel::mouseReleaseEvent(QMouseEvent *event)
@@ -131,7 +147,8 @@ void TPanel::mouseReleaseEvent(QMouseEvent *event)
         return;
     pressed_ = false;
     if (rect().contains(event->position().toPoint())) {
-        clickedAt_ = event->timestamp();
+        lastClicked = this;
+        lastClickedAt = event->timestamp();
         emit clicked();
     }
 }

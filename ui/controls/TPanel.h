@@ -3,9 +3,6 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
-#include <QtGlobal>
-
-#include <optional>
 
 class QMouseEvent;
 class QPaintEvent;
@@ -26,6 +23,7 @@ class TPanel : public QWidget
 
 public:
     explicit TPanel(QWidget *parent = nullptr);
+    ~TPanel() override;
 
     QString text() const { return text_; }
     void setText(const QString &text);
@@ -55,6 +53,4 @@ private:
     QColor color_{Qt::gray};
     bool checked_ = false;
     bool pressed_ = false;
-    // When the last click's release came, in the window system's time.
-    std::optional<quint64> clickedAt_;
 };
