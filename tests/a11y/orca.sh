@@ -112,10 +112,16 @@ heard "the first focus is said: Swapped, not ticked" "Swapped check box not chec
 after Tab
 heard "Tab to the field says the legend" "Bits: 76543210\.?"
 bytes_said "and the whole byte" 00000000
-after Shift_L+Tab space
+# Each key once Orca has said what the one before it did, as a user types:
+# a Space that came before the focus reached Swapped would go to the field.
+after Shift_L+Tab
+heard "Shift+Tab goes to Swapped" "Swapped check box not checked\.?"
+after space
 heard "Space on Swapped says the new legend" "Bits: 01234567\.?"
 bytes_said "and the whole byte" 00000000
-after Shift_L+Tab space
+after Shift_L+Tab
+heard "Shift+Tab goes to Swapped, ticked" "Swapped check box checked\.?"
+after space
 heard "and clearing it the old one" "Bits: 76543210\.?"
 
 # A bar's state in the flat review, and Orca's click on it: Orca clicks at a
