@@ -5,6 +5,7 @@
 #include "LayoutFonts.h"
 #include "StyleFit.h"
 #include "WorkAreaFit.h"
+#include "controls/AccessibleActions.h"
 #include "controls/Backdrop.h"
 #include "controls/TCheckBox.h"
 #include "controls/TEdit.h"
@@ -12,11 +13,14 @@
 #include "modelqt.h"
 #include "ui_MainForm.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QWindow>
+#include <QtGlobal>
 
 #include <initializer_list>
 
@@ -62,6 +66,7 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
 
+    DescribeData({});
     FormCreate();
 }
 
@@ -117,13 +122,16 @@ void TForm1::ToggleBar(Segment segment, TPanel *panel)
     panel->setColor(toQColor(colour));
     const bool lit = colour == clRed;
     panel->setChecked(lit);
-    panel->setAccessibleDescription(lit ? tr("lit") : tr("dark"));
+    const QString state = lit ? tr("lit") : tr("dark");
+    panel->setAccessibleDescription(state);
+    DescribeData(tr("%1 %2").arg(panel->accessibleName(), state));
     ShowData();
 }
 
 void TForm1::SwappedClick()
 {
     ui->StaticText1->setText(toQString(SegmentCode.Remap(CurrentBitOrder())));
+    DescribeData({});
     ShowData();
 }
 
@@ -131,6 +139,8 @@ void TForm1::CommonClick()
 {
     // The pin levels and the common pin flip together: the digit stays.
     SegmentCode.InvertAll(CurrentBitOrder());
+    const QAbstractButton *chosen = ui->Common->button(ui->Common->itemIndex());
+    DescribeData(tr("%1: %2").arg(ui->Common->accessibleName(), ReadableCaption(chosen->text())));
     ShowData();
 }
 
@@ -155,6 +165,24 @@ void TForm1::Exit1Click()
 void TForm1::About1Click()
 {
     Form2->show();
+}
+
+// A screen reader reads the field's description with the field: the legend
+// that labels its digits, after what the last change did. The change would
+// not be heard otherwise, the focus having moved on to the field; described
+// before the focus moves, it is read once, with the field. When the field
+// has the focus already, there is no focus change to read it by: where Qt
+// can announce, the change (or, after Swapped, the new legend) is announced.
+void TForm1::DescribeData(const QString &change)
+{
+    const QString legend = ui->StaticText1->text();
+    ui->Edit1->setAccessibleDescription(change.isEmpty() ? legend : tr("%1. %2").arg(change, legend));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (ui->Edit1->hasFocus()) {
+        QAccessibleAnnouncementEvent announcement(ui->Edit1, change.isEmpty() ? legend : change);
+        QAccessible::updateAccessibility(&announcement);
+    }
+#endif
 }
 
 void TForm1::ShowData()

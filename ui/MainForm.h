@@ -2,6 +2,7 @@
 
 #include "segment_code.h"
 #include <QMainWindow>
+#include <QString>
 
 #include <memory>
 
@@ -43,6 +44,7 @@ private:
 
     void PlaceDataOverLegend();
     void ToggleBar(Segment segment, TPanel *panel);
+    void DescribeData(const QString &change);
     void ShowData();
     BitOrder CurrentBitOrder() const;
     CommonPin CurrentCommonPin() const;

@@ -8,6 +8,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 failures = 0
 passes = 0
@@ -69,6 +70,26 @@ def do(node, name):
     if name not in names:
         raise SystemExit(f"FAIL: {node.name} has no action {name!r}, only {names}")
     return action.doAction(names.index(name))
+
+
+# The checked-state events of the bars, as (bar, checked), in the order sent:
+# what a screen reader announces a bar's change by.
+bar_events = []
+
+
+def on_checked(event):
+    if event.source.getRole() == pyatspi.ROLE_CHECK_BOX and event.source.name.startswith(("Segment", "Decimal")):
+        bar_events.append((event.source.name, event.detail1))
+
+
+def events_until(wanted, seconds=5.0):
+    """The bars' events once they are `wanted`, or as they are when the time is up."""
+    deadline = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while bar_events != wanted and time.monotonic() < deadline:
+        if not context.iteration(False):
+            time.sleep(0.02)
+    return list(bar_events)
 
 
 def text(node):
@@ -161,27 +182,45 @@ print("met: " + describe(bars["P"]))
 print("met: " + describe(field))
 print("met: " + describe(swapped))
 print("met: " + describe(anode))
-# A bar is a plain push button (at-spi2-core 2.46 names that role "push
-# button", 2.56 "button": the role is the same); whether it is lit is its
-# checked state.
-check("a bar is a button", pyatspi.ROLE_PUSH_BUTTON, bars["A"].getRole())
+# A bar is a check box, whose checked state every screen reader speaks:
+# whether it is lit. Its one action toggles it.
+check("a bar is a check box", pyatspi.ROLE_CHECK_BOX, bars["A"].getRole())
+check("a bar's one action is Toggle", ["Toggle"], actions(bars["A"]))
 check("a bar cannot take the focus", False, bars["A"].getState().contains(pyatspi.STATE_FOCUSABLE))
 
-do(bars["A"], "Press")
-do(bars["B"], "Press")
+check("the field's description is the legend", "Bits: 76543210", field.description)
+
+pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
+do(bars["A"], "Toggle")
+do(bars["B"], "Toggle")
+check("pressing bars A and B tells each one's checked state once", [("Segment A", 1), ("Segment B", 1)],
+      events_until([("Segment A", 1), ("Segment B", 1)]))
 check("pressing bars A and B by their actions gives the byte", "00000011", wait_for(
     lambda: text(field) if text(field) == "00000011" else None, 5) or text(field))
 check("bars A and B are checked, C is not", (True, True, False), tuple(checked(bars[s]) for s in "ABC"))
 check("the field has the focus with its text selected", (True, 1), (
     field.getState().contains(pyatspi.STATE_FOCUSED), field.queryText().getNSelections()))
+check("the field's description names the last change before the legend", "Segment B lit. Bits: 76543210",
+      field.description)
+# One attribute run covers the whole byte, wherever it is asked for: a
+# screen reader reads the text of the run it is given.
+check("one attribute run covers the byte at every offset", [(0, 8)] * 9,
+      [tuple(field.queryText().getAttributeRun(offset, False)[1:]) for offset in range(9)])
+do(bars["B"], "Toggle")
+do(bars["B"], "Toggle")
+check("pressing bar B twice tells it cleared, then checked", [("Segment A", 1), ("Segment B", 1),
+                                                              ("Segment B", 0), ("Segment B", 1)],
+      events_until([("Segment A", 1), ("Segment B", 1), ("Segment B", 0), ("Segment B", 1)]))
 
 do(swapped, actions(swapped)[0])
 check("ticking Swapped writes bit 0 first", "11000000", wait_for(
     lambda: text(field) if text(field) == "11000000" else None, 5) or text(field))
+check("and the field's description is the new legend", "Bits: 01234567", field.description)
 do(anode, actions(anode)[0])
 check("choosing Anode inverts the byte", "00111111", wait_for(
     lambda: text(field) if text(field) == "00111111" else None, 5) or text(field))
 check("and the lit bars stay lit", (True, True, False), tuple(checked(bars[s]) for s in "ABC"))
+check("the field's description names the chosen pin", "Common Pin: Anode. Bits: 01234567", field.description)
 
 # What a screen reader reads of the field, piece by piece, and where it
 # shows each character: round the digits' ink on the screen.
@@ -318,9 +357,11 @@ for description, trial in trials:
     if closed and changed:
         # The focus back on the field with its byte selected, as two presses
         # of a bar leave it, so that the next trial is seen on its own.
-        do(bars["D"], "Press")
-        do(bars["D"], "Press")
+        do(bars["D"], "Toggle")
+        do(bars["D"], "Toggle")
 print("met: tried alone behind About: " + ", ".join(description for description, _ in trials))
+check("and no bar told of a change behind it", [("Segment A", 1), ("Segment B", 1), ("Segment B", 0),
+                                               ("Segment B", 1)], events_until(None, 1.0))
 
 print(f"{passes} passed, {failures} failed")
 sys.exit(1 if failures else 0)

@@ -11,14 +11,19 @@
 #include "controls/TPanel.h"
 #include "controls/TRadioGroup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointF>
 #include <QRadioButton>
 #include <QTest>
 #include <QWindow>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 struct FormsFixture
 {
@@ -76,6 +81,23 @@ inline void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
 inline void doubleClick(QWidget *widget)
 {
     QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget, centre(widget)));
+}
+
+// Clicks a millisecond apart, each on a widget at a point of it, sent to
+// the widgets with the window system's times, which QTest would space out.
+// Qt takes none of them for a double-click.
+inline void quickClicks(std::initializer_list<std::pair<QWidget *, QPoint>> clicks)
+{
+    ulong time = 1000;
+    for (const auto &[widget, point] : clicks) {
+        const QPointF global = widget->mapToGlobal(QPointF(point));
+        QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, {});
+        press.setTimestamp(time++);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, {});
+        release.setTimestamp(time++);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // The button goes down on the widget and comes up beside it.

@@ -100,6 +100,16 @@ int repeatStep(const QImage &image, QRect part)
     return 0;
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// What the window announces to assistive technology, in order.
+QStringList announced;
+void recordAnnouncement(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::Announcement)
+        announced << static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+}
+#endif
+
 } // namespace
 
 // Built by QTEST_MAIN alone, never parented.
@@ -148,6 +158,11 @@ private slots:
     void changesLeaveTheWindowAsDrawnAnew();
 
     void accessibility();
+    void fieldDescribesLegendAndChange_data();
+    void fieldDescribesLegendAndChange();
+    void fieldTextIsOneAttributeRun();
+    void changeIsAnnouncedWhereTheFocusStays_data();
+    void changeIsAnnouncedWhereTheFocusStays();
 
     void aboutDialog();
     void aboutTextsFitTheirTwoLines();
@@ -467,6 +482,9 @@ void TestMainForm::barClickRules_data()
     QTest::addColumn<QString>("gesture");
     QTest::addColumn<QString>("text");
     QTest::newRow("double-click toggles once") << "double" << "00000100";
+    // As a screen reader clicks a bar and again at its middle.
+    QTest::newRow("a quick second click farther off toggles once") << "quick second" << "00000100";
+    QTest::newRow("a quick click on another bar between: each toggles") << "quick between" << "00001000";
     QTest::newRow("release beside the bar: nothing") << "beside" << "00000000";
     QTest::newRow("right button: nothing") << "right" << "00000000";
     QTest::newRow("middle button: nothing") << "middle" << "00000000";
@@ -482,11 +500,16 @@ void TestMainForm::barClickRules()
         doubleClick(bar);
     else if (gesture == u"beside")
         pressAndReleaseBeside(bar);
+    else if (gesture == u"quick second")
+        quickClicks({{bar, centre(bar) - QPoint(0, 10)}, {bar, centre(bar)}});
+    else if (gesture == u"quick between")
+        quickClicks({{bar, centre(bar)}, {forms.panel('D'), centre(forms.panel('D'))}, {bar, centre(bar)}});
     else
         click(bar, gesture == u"right" ? Qt::RightButton : Qt::MiddleButton);
 
     QCOMPARE(forms.edit()->text(), text);
-    QCOMPARE(barFill(bar), text == u"00000000" ? Gray : Red);
+    // C is bit 2.
+    QCOMPARE(barFill(bar), text[5] == u'1' ? Red : Gray);
     if (text == u"00000000")
         QCOMPARE(QApplication::focusWidget(), forms.swapped());
 }
@@ -935,22 +958,23 @@ void TestMainForm::accessibility()
     click(forms.panel('A'));
     QCOMPARE(description(forms.panel('A')), QStringLiteral("dark"));
 
-    // A bar is a button whose checked state is whether it is lit on the
-    // screen; its press action is a click, and a modal box blocks it.
+    // A bar is a check box whose checked state is whether it is lit, in the
+    // picture; its one action, a toggle, is a click, and a modal box blocks
+    // it.
     QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(forms.panel('C'));
-    QCOMPARE(bar->role(), QAccessible::Button);
+    QCOMPARE(bar->role(), QAccessible::CheckBox);
     QVERIFY(bar->state().checkable);
     QVERIFY(!bar->state().checked);
-    QCOMPARE(bar->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(bar->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
     forms.swapped()->setFocus();
-    bar->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    bar->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(bar->state().checked);
     QCOMPARE(barFill(forms.panel('C')), Red);
     QCOMPARE(forms.edit()->text(), QStringLiteral("11111001"));
     QVERIFY(forms.edit()->hasFocus());
     QCOMPARE(forms.edit()->selectedText(), QStringLiteral("11111001"));
     QVERIFY(QAccessible::queryAccessibleInterface(forms.panel('A'))->state().checked == false);
-    QVERIFY(runAbout([&] { bar->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); },
+    QVERIFY(runAbout([&] { bar->actionInterface()->doAction(QAccessibleActionInterface::toggleAction()); },
                      [] { Form2->close(); }));
     QCOMPARE(forms.edit()->text(), QStringLiteral("11111001"));
 
@@ -972,6 +996,94 @@ void TestMainForm::accessibility()
     QCOMPARE(name(forms.common()), QStringLiteral("Common Pin"));
     QCOMPARE(name(forms.common()->button(1)), QStringLiteral("Anode"));
     QCOMPARE(name(forms.stayOnTop()), QStringLiteral("Stay On Top"));
+}
+
+void TestMainForm::fieldDescribesLegendAndChange_data()
+{
+    // Clicks, one character each: a bar's letter, S for Swapped, N for
+    // Anode, K for Cathode, T for Stay On Top.
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("fresh") << "" << "Bits: 76543210";
+    QTest::newRow("a bar lit") << "B" << "Segment B lit. Bits: 76543210";
+    QTest::newRow("the bar dark again") << "BB" << "Segment B dark. Bits: 76543210";
+    QTest::newRow("the point") << "P" << "Decimal point lit. Bits: 76543210";
+    QTest::newRow("swapped") << "BS" << "Bits: 01234567";
+    QTest::newRow("swapped back") << "SS" << "Bits: 76543210";
+    QTest::newRow("a bar while swapped") << "SA" << "Segment A lit. Bits: 01234567";
+    QTest::newRow("anode") << "N" << "Common Pin: Anode. Bits: 76543210";
+    QTest::newRow("cathode again") << "NK" << "Common Pin: Cathode. Bits: 76543210";
+    QTest::newRow("a bar under anode") << "NG" << "Segment G lit. Bits: 76543210";
+    QTest::newRow("stay on top says nothing") << "DT" << "Segment D lit. Bits: 76543210";
+}
+
+// The field's description, which a screen reader reads with the field, is
+// the legend, after what the last change did.
+void TestMainForm::fieldDescribesLegendAndChange()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QString, description);
+    for (const QChar letter : clicks) {
+        if (letter == u'S')
+            click(forms.swapped());
+        else if (letter == u'N' || letter == u'K')
+            click(forms.common()->button(letter == u'N' ? 1 : 0));
+        else if (letter == u'T')
+            click(forms.stayOnTop());
+        else
+            click(forms.panel(letter.toLatin1()));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(forms.edit())->text(QAccessible::Description), description);
+}
+
+// One run of attributes covers the whole text, at every offset, so that a
+// screen reader reads the byte whole.
+void TestMainForm::fieldTextIsOneAttributeRun()
+{
+    click(forms.panel('A'));
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(forms.edit())->textInterface();
+    for (int offset = 0; offset <= 8; ++offset) {
+        int start = -2;
+        int end = -2;
+        text->attributes(offset, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, 8));
+    }
+}
+
+void TestMainForm::changeIsAnnouncedWhereTheFocusStays_data()
+{
+    // Clicks: a bar's letter, or S for Swapped toggled as assistive
+    // technology toggles it, without moving the focus.
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QStringList>("announcements");
+    QTest::newRow("the first change moves the focus: nothing") << "A" << QStringList{};
+    QTest::newRow("a bar while the field has the focus") << "AB" << QStringList{"Segment B lit"};
+    QTest::newRow("the same bar again") << "AA" << QStringList{"Segment A dark"};
+    QTest::newRow("Swapped: the new legend") << "AS" << QStringList{"Bits: 01234567"};
+    QTest::newRow("one each") << "ASPS" << QStringList{"Bits: 01234567", "Decimal point lit", "Bits: 76543210"};
+}
+
+// Where the focus does not move, a screen reader has no focus change to
+// read the field's new description by; the change is announced instead.
+void TestMainForm::changeIsAnnouncedWhereTheFocusStays()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("Qt announces from 6.8 on");
+#else
+    QFETCH(QString, clicks);
+    QFETCH(QStringList, announcements);
+    announced.clear();
+    QAccessible::setActive(true);
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(recordAnnouncement);
+    for (const QChar letter : clicks) {
+        if (letter == u'S')
+            forms.swapped()->click();
+        else
+            click(forms.panel(letter.toLatin1()));
+    }
+    QAccessible::installUpdateHandler(previous);
+    QCOMPARE(announced, announcements);
+#endif
 }
 
 bool TestMainForm::runAbout(const std::function<void()> &inside, const std::function<void()> &close)

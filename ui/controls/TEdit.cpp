@@ -110,9 +110,19 @@ public:
         return field()->cursorPositionAt(field()->mapFromGlobal(point));
     }
     void scrollToSubstring(int startIndex, int) override { setCursorPosition(startIndex); }
+    // The whole text is in one font and colour: one run without attributes
+    // of its own covers it. (An empty run at the offset would have a screen
+    // reader take the text up to that offset for the run, and read the byte
+    // without its last digit.)
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        *startOffset = *endOffset = offset;
+        const int count = characterCount();
+        if (offset < 0 || offset > count) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        *startOffset = 0;
+        *endOffset = count;
         return {};
     }
 };

@@ -6,17 +6,25 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QBrush>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
+#include <QtGlobal>
 #include <qdrawutil.h>
 
 namespace {
 
+// A check box, whose checked state every screen reader speaks (a button
+// that can be checked is not spoken so on every Qt version). Its one action
+// toggles it: a screen reader that clicks a control, clicks again when it
+// takes the click for lost and then tries the control's "Press" action
+// would otherwise toggle the bar twice.
 class PanelAccessible : public QAccessibleWidget
 {
 public:
     explicit PanelAccessible(TPanel *panel)
-        : QAccessibleWidget(panel, QAccessible::Button)
+        : QAccessibleWidget(panel, QAccessible::CheckBox)
     {
     }
 
@@ -37,16 +45,22 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override { return {toggleAction()}; }
 
     void doAction(const QString &actionName) override
     {
-        if (actionName == pressAction() && !ActionsBlocked(panel()))
+        if (actionName == toggleAction() && !ActionsBlocked(panel()))
             panel()->click();
     }
 
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
+
+// The last click on a panel: which panel, and when its release came, in the
+// window system's time. Kept for them all, as a click on another panel ends
+// a double-click.
+const TPanel *lastClicked = nullptr;
+quint64 lastClickedAt = 0;
 
 } // namespace
 
@@ -58,6 +72,13 @@ TPanel::TPanel(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     // The panel paints every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TPanel::~TPanel()
+{
+    // A panel made later in the same place is another panel.
+    if (lastClicked == this)
+        lastClicked = nullptr;
 }
 
 void TPanel::setText(const QString &text)
@@ -104,10 +125,20 @@ void TPanel::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, text_);
 }
 
+// A press within the double-click time of the last click, when that was on
+// this panel, is a double-click's second press, wherever over it it falls: neither it nor its release
+// is a click. (Qt takes a second press for a double-click only near the
+// first; a screen reader that clicks a bar and, taking the click for lost,
+// clicks again at the bar's middle, a few pixels away, within milliseconds,
+// would otherwise toggle it twice.)
 void TPanel::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        pressed_ = true;
+    if (event->button() != Qt::LeftButton)
+        return;
+    const auto interval = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    pressed_ = lastClicked != this || event->timestamp() - lastClickedAt >= interval;
+    if (lastClicked != this)
+        lastClicked = nullptr;
 }
 
 void TPanel::mouseReleaseEvent(QMouseEvent *event)
@@ -115,13 +146,9 @@ void TPanel::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !pressed_)
         return;
     pressed_ = false;
-    if (rect().contains(event->position().toPoint()))
+    if (rect().contains(event->position().toPoint())) {
+        lastClicked = this;
+        lastClickedAt = event->timestamp();
         emit clicked();
-}
-
-void TPanel::mouseDoubleClickEvent(QMouseEvent *)
-{
-    // The second press of a double-click: neither it nor its release is a
-    // click. (QWidget's default would treat it as another press.)
-    pressed_ = false;
+    }
 }

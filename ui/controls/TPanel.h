@@ -10,9 +10,10 @@ class QPaintEvent;
 // A raised panel with a centred caption and a fill colour of its own. It is
 // clicked like a classic Windows panel: the left button goes down over it and
 // comes up over it again. A release elsewhere, any other button and the second
-// press of a double-click raise nothing. It never takes the keyboard focus.
-// To assistive technology it is a toggle button, checked or not as its owner
-// says, whose press action is a click, done only where a click could be.
+// press of a double-click (any press within the double-click time of a click)
+// raise nothing. It never takes the keyboard focus.
+// To assistive technology it is a check box, checked or not as its owner
+// says, whose toggle action is a click, done only where a click could be.
 class TPanel : public QWidget
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ class TPanel : public QWidget
 
 public:
     explicit TPanel(QWidget *parent = nullptr);
+    ~TPanel() override;
 
     QString text() const { return text_; }
     void setText(const QString &text);
@@ -45,7 +47,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QString text_;
