@@ -25,15 +25,19 @@ void EdgedIndicators::drawPrimitive(PrimitiveElement element, const QStyleOption
     if (!IsDarkScheme(background, text))
         return;
     painter->save();
-    painter->setPen(QPen(EdgeBetween(background, text, EdgeContrast), 1));
+    const QColor edge = EdgeBetween(background, text, EdgeContrast);
     painter->setBrush(Qt::NoBrush);
-    // Over the outermost ring of device pixels the style's outline takes.
-    const QRectF ring = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    // Over the outermost ring of pixels the style's outline takes. A round
+    // one is smoothed, and a line of one pixel only partly covers the pixels
+    // at its sides, which would then blend back towards the background: it
+    // is two pixels wide, inside the indicator.
     if (element == PE_IndicatorRadioButton) {
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->drawEllipse(ring);
+        painter->setPen(QPen(edge, 2));
+        painter->drawEllipse(QRectF(option->rect).adjusted(1, 1, -1, -1));
     } else {
-        painter->drawRect(ring);
+        painter->setPen(QPen(edge, 1));
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
     }
     painter->restore();
 }

@@ -11,7 +11,9 @@
 #include "controls/TPanel.h"
 #include "controls/TRadioGroup.h"
 
+#include <QBackingStore>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QRadioButton>
@@ -19,6 +21,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 
 struct FormsFixture
 {
@@ -93,4 +96,26 @@ inline QColor barFill(QWidget *panel)
 {
     const QImage image = panel->grab().toImage();
     return image.pixelColor(2, 2);
+}
+
+// Every device pixel a window holds: its backing store, which the screen's
+// grab would crop to the window's size in logical pixels. Taken once the
+// window has stopped changing, as a style may fade a control into its new
+// state (Windows' own style does).
+inline QImage settledPixels(QWidget *window)
+{
+    const auto grab = [window] {
+        QCoreApplication::processEvents();
+        QPaintDevice *store = window->backingStore()->paintDevice();
+        return store->devType() == QInternal::Image ? static_cast<QImage *>(store)->copy() : QImage();
+    };
+    QImage last = grab();
+    for (int tries = 0; tries < 40; ++tries) {
+        QTest::qWait(50);
+        QImage now = grab();
+        if (now == last)
+            break;
+        last = std::move(now);
+    }
+    return last;
 }
