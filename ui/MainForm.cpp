@@ -5,6 +5,7 @@
 #include "LayoutFonts.h"
 #include "StyleFit.h"
 #include "WorkAreaFit.h"
+#include "controls/Backdrop.h"
 #include "controls/TCheckBox.h"
 #include "controls/TEdit.h"
 #include "controls/TPanel.h"
@@ -14,7 +15,10 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QWindow>
+
+#include <initializer_list>
 
 TForm1 *Form1 = nullptr;
 
@@ -34,6 +38,11 @@ TForm1::TForm1(QWidget *parent)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | FixedFrameHint);
     FitControlsToStyle(this);
     PlaceDataOverLegend();
+    // The controls a change redraws, each over a group box whose drawing
+    // beneath it would cost more than the control itself.
+    for (QWidget *control : std::initializer_list<QWidget *>{ui->Edit1, ui->StaticText1, ui->Swapped, ui->StayOnTop,
+                                                             ui->Common->button(0), ui->Common->button(1)})
+        PaintOverBackdrop(control);
     // Fixed before the first show, so that the place below is the frame's.
     setFixedSize(sizeHint());
     move(360, 138);
