@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
@@ -167,7 +168,8 @@ void TestSchemes::readsOnEveryScheme_data()
 
 // The legend, the letters on a gray and a red bar, and, on the dark
 // schemes, the edges of the boxes and the radio item not chosen. On a light
-// scheme the legend is the designed navy and the letters the window's text.
+// scheme the legend is the designed navy, the letters the window's text, and
+// the indicators the style's own.
 void TestSchemes::readsOnEveryScheme()
 {
     QFETCH(QString, scheme);
@@ -200,6 +202,27 @@ void TestSchemes::readsOnEveryScheme()
         QCOMPARE(legendInk, QColor(0, 0, 128));
         QCOMPARE(boldest(partOf(window, forms.panel('B')), QRect(2, 2, 13, 45), barFill(forms.panel('B'))),
                  palette.color(QPalette::WindowText));
+        // A box and a radio item not chosen, and without the focus, are
+        // every pixel as a plain one drawn by the style beneath them.
+        for (QAbstractButton *button : {static_cast<QAbstractButton *>(forms.stayOnTop()),
+                                        static_cast<QAbstractButton *>(forms.common()->button(1))}) {
+            const auto *edged = qobject_cast<const QProxyStyle *>(button->style());
+            QVERIFY(edged);
+            std::unique_ptr<QAbstractButton> plain;
+            if (qobject_cast<QRadioButton *>(button))
+                plain = std::make_unique<QRadioButton>(button->text(), button->parentWidget());
+            else
+                plain = std::make_unique<QCheckBox>(button->text(), button->parentWidget());
+            plain->setStyle(edged->baseStyle());
+            plain->setFont(button->font());
+            plain->setGeometry(button->geometry());
+            // In its place, alone there.
+            button->hide();
+            plain->show();
+            const QImage plainPixels = partOf(settledPixels(forms.form1.get()), plain.get());
+            button->show();
+            QCOMPARE(plainPixels, partOf(window, button));
+        }
         return;
     }
     for (QAbstractButton *button : {static_cast<QAbstractButton *>(forms.swapped()),
