@@ -225,6 +225,12 @@ void TestSchemes::readsOnEveryScheme()
         }
         return;
     }
+    // Navy's nearest shade that reads: still navy's blue, and lightened no
+    // further than reading needs.
+    QCOMPARE(legendInk.hslHue(), 240);
+    QCOMPARE(legendInk.hslSaturation(), 255);
+    QVERIFY2(contrast(legendInk, legendGround) < 5,
+             qPrintable(QStringLiteral("the legend, %1, is lighter than it need be").arg(legendInk.name())));
     for (QAbstractButton *button : {static_cast<QAbstractButton *>(forms.swapped()),
                                     static_cast<QAbstractButton *>(forms.stayOnTop()),
                                     static_cast<QAbstractButton *>(forms.common()->button(1))}) {
