@@ -3,12 +3,14 @@
 #include <QColor>
 #include <QLabel>
 
-class QEvent;
+class QPaintEvent;
 
-// A caption in a colour of its own that stays readable on whatever
-// background the desktop's colour scheme gives it: the designed colour
-// where it reaches the contrast text needs there, otherwise the nearest
-// shade of it that does. It follows every palette change while it is shown.
+// A caption in a colour of its own that stays readable on whatever lies
+// behind it, as the desktop's colour scheme and the style draw that: the
+// designed colour where it reaches the contrast text needs there, otherwise
+// the nearest shade of it that does. It is chosen at every paint, against
+// the pixels its parents have just drawn beneath it, so that it follows every
+// change of scheme while the window is shown.
 class TStaticText : public QLabel
 {
     Q_OBJECT
@@ -17,16 +19,12 @@ class TStaticText : public QLabel
 public:
     explicit TStaticText(QWidget *parent = nullptr);
 
-    // The designed colour; the one drawn is textColor().
     QColor color() const { return color_; }
     void setColor(const QColor &color);
-    QColor textColor() const;
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void showReadable();
-
     QColor color_;
 };
