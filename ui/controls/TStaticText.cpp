@@ -37,8 +37,11 @@ TStaticText::TStaticText(QWidget *parent)
 
 void TStaticText::setColor(const QColor &color)
 {
+    if (color == color_)
+        return;
     color_ = color;
     update();
+    emit colorChanged(color_);
 }
 
 // The text as a label draws its plain text, in the readable shade.

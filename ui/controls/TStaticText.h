@@ -14,13 +14,16 @@ class QPaintEvent;
 class TStaticText : public QLabel
 {
     Q_OBJECT
-    Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 
 public:
     explicit TStaticText(QWidget *parent = nullptr);
 
     QColor color() const { return color_; }
     void setColor(const QColor &color);
+
+signals:
+    void colorChanged(const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
