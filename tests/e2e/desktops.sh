@@ -154,12 +154,16 @@ plasma-dark)
     sleep 2
     timeout 10 import -window "$window" "$work/switched.png"
     same_picture "$work/light.png" "$work/switched.png" && fail "switched to Breeze Dark, the window did not change"
-    crop_below_menu() { convert "$1" -crop "+0+$menubar" +repage "$2"; }
+    # The menu bar, and the line Breeze draws under it, keep the colours the
+    # program started with, as in any Qt program's window on Plasma: Qt's
+    # colours for the menu bar are the platform theme's at start. The rest
+    # of the window is the program's own.
+    crop_below_menu() { convert "$1" -crop "+0+$((menubar + 1))" +repage "$2"; }
     crop_below_menu "$work/fresh.png" "$work/fresh-client.png"
     crop_below_menu "$work/switched.png" "$work/switched-client.png"
     same_picture "$work/fresh-client.png" "$work/switched-client.png" &&
-        pass "switched to Breeze Dark while it runs, the window below its menu bar is as started in it" ||
-        fail "switched to Breeze Dark while it runs, the window below its menu bar differs from a start in it"
+        pass "switched to Breeze Dark while it runs, the window below its menu bar's line is as started in it" ||
+        fail "switched to Breeze Dark while it runs, the window below its menu bar's line differs from a start in it"
     ;;
 wayland)
     start_gnome_session "$work" no-x11 || { echo "FAIL: no Wayland session"; exit 1; }
