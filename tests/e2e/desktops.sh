@@ -154,10 +154,9 @@ plasma-dark)
     sleep 2
     timeout 10 import -window "$window" "$work/switched.png"
     same_picture "$work/light.png" "$work/switched.png" && fail "switched to Breeze Dark, the window did not change"
-    # The menu bar, and the line Breeze draws under it, keep the colours the
-    # program started with, as in any Qt program's window on Plasma: Qt's
-    # colours for the menu bar are the platform theme's at start. The rest
-    # of the window is the program's own.
+    # The menu bar, and the line Breeze draws under it, keep the colours of
+    # the scheme the program started in, as a plain Qt window's menu bar
+    # there does: that is Qt's and Plasma's part. The rest is the window's.
     crop_below_menu() { convert "$1" -crop "+0+$((menubar + 1))" +repage "$2"; }
     crop_below_menu "$work/fresh.png" "$work/fresh-client.png"
     crop_below_menu "$work/switched.png" "$work/switched-client.png"
