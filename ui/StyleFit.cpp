@@ -1,5 +1,6 @@
 #include "StyleFit.h"
 
+#include "EdgedIndicators.h"
 #include "controls/TEdit.h"
 
 #include <QAbstractButton>
@@ -90,7 +91,7 @@ bool fits(const QWidget *control)
     return true;
 }
 
-// Made the first time a control needs it, and kept for the program's run.
+// Made the first time a control needs them, and kept for the program's run.
 QStyle *fusion()
 {
     static QStyle *const style = [] {
@@ -99,6 +100,20 @@ QStyle *fusion()
         return made;
     }();
     return style;
+}
+
+// Check boxes and radio items keep a visible edge on dark schemes, over
+// the application's style or over Fusion where that does not fit them.
+QStyle *edged(bool ownStyle)
+{
+    const auto make = [](const QString &key) {
+        QStyle *made = new EdgedIndicators(QStyleFactory::create(key));
+        made->setParent(qApp);
+        return made;
+    };
+    static QStyle *const overOwn = make(QApplication::style()->name());
+    static QStyle *const overFusion = make(QStringLiteral("Fusion"));
+    return ownStyle ? overOwn : overFusion;
 }
 
 } // namespace
@@ -110,7 +125,10 @@ void FitControlsToStyle(QWidget *window)
     const QList<QWidget *> controls = window->findChildren<QWidget *>();
     for (QWidget *control : controls) {
         control->ensurePolished();
-        if (!fits(control))
+        const bool ownStyle = fits(control);
+        if (qobject_cast<QCheckBox *>(control) || qobject_cast<QRadioButton *>(control))
+            control->setStyle(edged(ownStyle));
+        else if (!ownStyle)
             control->setStyle(fusion());
     }
 }

@@ -6,8 +6,10 @@
 #   wayland  the same compositor without X: the program on Wayland itself
 #   plasma   Plasma's compositor, KWin, with Xwayland, and the program in
 #            Plasma's environment: its platform theme and style
+#   plasma-dark  the same in Plasma's Breeze Dark colour scheme, at start and
+#            switched to from Breeze Light while the program runs
 #
-#   desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma
+#   desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma|plasma-dark
 #
 # The pointer is moved and clicked with XTESTPOINTER, through XTEST, which
 # reaches the window through the compositor where an Xwayland hands its
@@ -110,6 +112,60 @@ plasma)
     click $(client_at 56 32)
     check "a click turns bar A red" "FF0000" "$(bar_a_pixel)"
     ;;
+plasma-dark)
+    start_kwin_session "$work" || { echo "FAIL: no Plasma session"; exit 1; }
+    # The program's own settings, as Plasma's: the scheme's colours in kdeglobals.
+    export XDG_CONFIG_HOME=$work/config
+    mkdir -p "$XDG_CONFIG_HOME"
+    schemes=/usr/share/color-schemes
+    use_scheme() { cp "$schemes/$1.colors" "$XDG_CONFIG_HOME/kdeglobals"; }
+    [ -e "$schemes/BreezeDark.colors" ] && [ -e "$schemes/BreezeLight.colors" ] ||
+        { echo "FAIL: Plasma's Breeze colour schemes are not installed in $schemes"; exit 1; }
+    plasma_window() { # plasma_window PICTURE: started, bar A clicked, shot
+        launch XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=6
+        wait_for_main
+        click $(client_at 56 32)
+        timeout 10 import -window "$window" "$1"
+    }
+    # contrast_at DESCRIPTION PICTURE GROUND_X GROUND_Y X Y WIDTH HEIGHT RATIO,
+    # in client coordinates below the menu bar.
+    contrast_at() {
+        local description=$1 picture=$2 found
+        found=$(/usr/bin/python3 "$(dirname "$0")/contrast.py" "$picture" "$3" $(($4 + menubar)) "$5" $(($6 + menubar)) "$7" "$8" "$9") &&
+            pass "$description" || fail "$description: $found"
+    }
+    use_scheme BreezeDark
+    plasma_window "$work/fresh.png"
+    # The legend against its group's background; the letters of a red and a
+    # gray bar against their fills; the left half of each box and of the
+    # radio item not chosen against the window's background.
+    contrast_at "Breeze Dark: the legend reads at 4.5 : 1" "$work/fresh.png" 140 84 143 52 88 20 4.5
+    contrast_at "Breeze Dark: A on its red bar reads at 4.5 : 1" "$work/fresh.png" 42 26 42 26 45 13 4.5
+    contrast_at "Breeze Dark: B on its gray bar reads at 4.5 : 1" "$work/fresh.png" 90 42 90 42 13 45 4.5
+    contrast_at "Breeze Dark: the Swapped box's edge shows at 3 : 1" "$work/fresh.png" 124 104 144 96 7 17 3
+    contrast_at "Breeze Dark: the Stay On Top box's edge shows at 3 : 1" "$work/fresh.png" 4 200 8 192 7 17 3
+    contrast_at "Breeze Dark: the Anode item's edge shows at 3 : 1" "$work/fresh.png" 124 166 144 158 7 16 3
+    kill -TERM "$app"
+    ended >/dev/null
+
+    use_scheme BreezeLight
+    plasma_window "$work/light.png"
+    use_scheme BreezeDark
+    # What Plasma's settings say to every program once the scheme is applied.
+    timeout 5 dbus-send --session --type=signal /KGlobalSettings org.kde.KGlobalSettings.notifyChange int32:0 int32:0
+    sleep 2
+    timeout 10 import -window "$window" "$work/switched.png"
+    same_picture "$work/light.png" "$work/switched.png" && fail "switched to Breeze Dark, the window did not change"
+    # The menu bar, and the line Breeze draws under it, keep the colours of
+    # the scheme the program started in, as a plain Qt window's menu bar
+    # there does: that is Qt's and Plasma's part. The rest is the window's.
+    crop_below_menu() { convert "$1" -crop "+0+$((menubar + 1))" +repage "$2"; }
+    crop_below_menu "$work/fresh.png" "$work/fresh-client.png"
+    crop_below_menu "$work/switched.png" "$work/switched-client.png"
+    same_picture "$work/fresh-client.png" "$work/switched-client.png" &&
+        pass "switched to Breeze Dark while it runs, the window below its menu bar's line is as started in it" ||
+        fail "switched to Breeze Dark while it runs, the window below its menu bar's line differs from a start in it"
+    ;;
 wayland)
     start_gnome_session "$work" no-x11 || { echo "FAIL: no Wayland session"; exit 1; }
     # The client's side of the protocol: a toplevel named Segmira whose
@@ -135,7 +191,7 @@ wayland)
     check "and says nothing on stderr" "" "$(cat "$work/segmira.log")"
     ;;
 *)
-    echo "usage: desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma"
+    echo "usage: desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma|plasma-dark"
     exit 2
     ;;
 esac

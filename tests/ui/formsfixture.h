@@ -12,7 +12,9 @@
 #include "controls/TRadioGroup.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -115,4 +117,26 @@ inline QColor barFill(QWidget *panel)
 {
     const QImage image = panel->grab().toImage();
     return image.pixelColor(2, 2);
+}
+
+// Every device pixel a window holds: its backing store, which the screen's
+// grab would crop to the window's size in logical pixels. Taken once the
+// window has stopped changing, as a style may fade a control into its new
+// state (Windows' own style does).
+inline QImage settledPixels(QWidget *window)
+{
+    const auto grab = [window] {
+        QCoreApplication::processEvents();
+        QPaintDevice *store = window->backingStore()->paintDevice();
+        return store->devType() == QInternal::Image ? static_cast<QImage *>(store)->copy() : QImage();
+    };
+    QImage last = grab();
+    for (int tries = 0; tries < 40; ++tries) {
+        QTest::qWait(50);
+        QImage now = grab();
+        if (now == last)
+            break;
+        last = std::move(now);
+    }
+    return last;
 }

@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QBackingStore>
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -294,7 +293,7 @@ void TestMainForm::windowSettings()
     QCOMPARE(forms.edit()->text(), QStringLiteral("00000000"));
     QVERIFY(forms.edit()->isReadOnly());
     QCOMPARE(forms.legend()->text(), QStringLiteral("Bits: 76543210"));
-    QCOMPARE(forms.legend()->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QCOMPARE(forms.legend()->property("color").value<QColor>(), QColor(0, 0, 128));
     const QColor text = forms.form1->palette().color(QPalette::WindowText);
     QCOMPARE(Form2->findChild<QLabel *>(QStringLiteral("StaticText1"))->palette().color(QPalette::WindowText), text);
     QVERIFY(!forms.swapped()->isChecked());
@@ -886,33 +885,13 @@ void TestMainForm::changesLeaveTheWindowAsDrawnAnew()
         auto *bar = form->findChild<TPanel *>(QStringLiteral("PanelA"));
         return QList<QWidget *>{common->button(1), common->button(0), swapped, swapped, bar, bar};
     };
-    // Every device pixel the window holds: its backing store, which the
-    // screen's grab would crop to the window's size in logical pixels.
-    // Taken once the window has stopped changing, as a style may fade a
-    // control into its new state (Windows' own style does).
-    const auto windowPixels = [](TForm1 *form) {
-        const auto grab = [form] {
-            QCoreApplication::processEvents();
-            QPaintDevice *store = form->backingStore()->paintDevice();
-            return store->devType() == QInternal::Image ? static_cast<QImage *>(store)->copy() : QImage();
-        };
-        QImage last = grab();
-        for (int tries = 0; tries < 40; ++tries) {
-            QTest::qWait(50);
-            QImage now = grab();
-            if (now == last)
-                break;
-            last = std::move(now);
-        }
-        return last;
-    };
     const QList<QWidget *> controls = controlsToChange(forms.form1.get());
     for (QWidget *control : controls) {
         click(control);
         // Away from every control, so that nothing is drawn as under the mouse.
         QTest::mouseMove(forms.form1->windowHandle(), QPoint(forms.form1->width() - 2, forms.form1->height() - 2));
     }
-    const QImage changed = windowPixels(forms.form1.get());
+    const QImage changed = settledPixels(forms.form1.get());
     forms.destroy();
 
     const std::unique_ptr<TForm1> fresh = CreateForms();
@@ -925,7 +904,7 @@ void TestMainForm::changesLeaveTheWindowAsDrawnAnew()
     }
     fresh->show();
     QVERIFY(QTest::qWaitForWindowActive(fresh.get()));
-    const QImage drawnAnew = windowPixels(fresh.get());
+    const QImage drawnAnew = settledPixels(fresh.get());
     QVERIFY(!changed.isNull());
     QCOMPARE(changed, drawnAnew);
 }

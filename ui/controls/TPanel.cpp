@@ -2,6 +2,7 @@
 
 #include "AccessibleActions.h"
 #include "AccessibleFactory.h"
+#include "Contrast.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -121,7 +122,9 @@ void TPanel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QBrush fill(color_);
     qDrawShadePanel(&painter, rect(), palette(), false, 1, &fill);
-    painter.setPen(palette().color(QPalette::WindowText));
+    // The window's text colour where it reads on the fill; on a dark scheme
+    // that light text would not, on gray or red.
+    painter.setPen(ReadableOn(color_, palette().color(QPalette::WindowText), TextContrast));
     painter.drawText(rect(), Qt::AlignCenter, text_);
 }
 

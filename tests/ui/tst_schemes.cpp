@@ -1,0 +1,285 @@
+// The main window on the colour schemes desktops give it, light, dark and
+// high-contrast, read from its own pixels: the legend, the bars' letters and
+// the edges of the check boxes and radio items stand out from what lies
+// behind them by the contrast ratios of the Web Content Accessibility
+// Guidelines (4.5 : 1 for text, 3 : 1 for a control's edge), and a scheme
+// changed while the window is up leaves it as a start in that scheme does.
+
+#include "formsfixture.h"
+
+#include "Startup.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHash>
+#include <QPalette>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The guidelines' relative luminance and contrast ratio, written out here
+// apart from the program's own.
+double luminance(QColor colour)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The schemes by the colours that matter here: the window's background and
+// text, the fields' and the buttons'.
+QPalette scheme(QColor window, QColor text, QColor base, QColor button)
+{
+    QPalette palette(button, window);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, text);
+    palette.setColor(QPalette::Base, base);
+    return palette;
+}
+
+QPalette light()
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion->standardPalette();
+}
+
+// As measured on those desktops.
+QPalette breezeDark() { return scheme(QColor(0x1c1f22), QColor(0xfcfcfc), QColor(0x141618), QColor(0x292c30)); }
+QPalette adwaitaDark() { return scheme(QColor(0x313131), QColor(0xffffff), QColor(0x2d2d2d), QColor(0x373737)); }
+QPalette highContrastInverse() { return scheme(QColor(0x2e2e2e), QColor(0xffffff), QColor(Qt::black), QColor(0x2e2e2e)); }
+
+QPalette named(const QString &name)
+{
+    if (name == QLatin1String("breeze dark"))
+        return breezeDark();
+    if (name == QLatin1String("adwaita dark"))
+        return adwaitaDark();
+    if (name == QLatin1String("high contrast inverse"))
+        return highContrastInverse();
+    return light();
+}
+
+// A widget's part of its window's pixels.
+QImage partOf(const QImage &window, const QWidget *widget)
+{
+    return window.copy(QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()));
+}
+
+// The colour most pixels of a part have: what lies behind what is drawn there.
+QColor background(const QImage &image, QRect part)
+{
+    QHash<QRgb, int> counts;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const auto most = std::max_element(counts.cbegin(), counts.cend());
+    return QColor::fromRgb(most.key());
+}
+
+// The pixel that stands out most from the background.
+QColor boldest(const QImage &image, QRect part, QColor ground)
+{
+    QColor found = ground;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (const QColor here = image.pixelColor(x, y); contrast(here, ground) > contrast(found, ground))
+                found = here;
+    return found;
+}
+
+// How well an indicator's edge shows: from its centre out to each of its
+// four sides, the strongest contrast met on the way; the weakest side.
+double edgeContrast(const QImage &image, QRect indicator, QColor ground)
+{
+    const QPoint c = indicator.center();
+    const QRect rays[] = {QRect(QPoint(indicator.left(), c.y()), c), QRect(c, QPoint(indicator.right(), c.y())),
+                          QRect(QPoint(c.x(), indicator.top()), c), QRect(c, QPoint(c.x(), indicator.bottom()))};
+    double weakest = 21;
+    for (const QRect &ray : rays)
+        weakest = std::min(weakest, contrast(boldest(image, ray, ground), ground));
+    return weakest;
+}
+
+QRect indicatorOf(QAbstractButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const bool radio = qobject_cast<QRadioButton *>(button);
+    return button->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                           &option, button);
+}
+
+} // namespace
+
+// Built by QTEST_MAIN alone, never parented.
+class TestSchemes : public QObject // clazy:exclude=ctor-missing-parent-argument
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void readsOnEveryScheme_data();
+    void readsOnEveryScheme();
+    void changedSchemeEqualsAFreshStart_data();
+    void changedSchemeEqualsAFreshStart();
+
+private:
+    FormsFixture forms;
+    QPalette started;
+};
+
+void TestSchemes::initTestCase()
+{
+    SetUpApplication();
+    started = QApplication::palette();
+}
+
+void TestSchemes::cleanup()
+{
+    forms.destroy();
+    QApplication::setPalette(started);
+}
+
+void TestSchemes::readsOnEveryScheme_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("live");
+    for (const char *name : {"light", "breeze dark", "adwaita dark", "high contrast inverse"}) {
+        QTest::addRow("%s at start", name) << QString::fromLatin1(name) << false;
+        QTest::addRow("%s switched to", name) << QString::fromLatin1(name) << true;
+    }
+}
+
+// The legend, the letters on a gray and a red bar, and, on the dark
+// schemes, the edges of the boxes and the radio item not chosen. On a light
+// scheme the legend is the designed navy, the letters the window's text, and
+// the indicators the style's own.
+void TestSchemes::readsOnEveryScheme()
+{
+    QFETCH(QString, scheme);
+    QFETCH(bool, live);
+    const QPalette palette = named(scheme);
+    if (!live)
+        QApplication::setPalette(palette);
+    QVERIFY(forms.create());
+    forms.panel('A')->click();
+    if (live)
+        QApplication::setPalette(palette);
+    const QImage window = settledPixels(forms.form1.get());
+
+    const QImage legend = partOf(window, forms.legend());
+    const QColor legendGround = background(legend, legend.rect());
+    const QColor legendInk = boldest(legend, legend.rect(), legendGround);
+    QVERIFY2(contrast(legendInk, legendGround) >= 4.5,
+             qPrintable(QStringLiteral("the legend reads at %1 : 1").arg(contrast(legendInk, legendGround))));
+
+    for (const char bar : {'A', 'B'}) {
+        const QImage pixels = partOf(window, forms.panel(bar));
+        const QColor fill = barFill(forms.panel(bar));
+        const QColor letter = boldest(pixels, pixels.rect().adjusted(2, 2, -2, -2), fill);
+        QVERIFY2(contrast(letter, fill) >= 4.5,
+                 qPrintable(QStringLiteral("%1's letter reads at %2 : 1").arg(bar).arg(contrast(letter, fill))));
+    }
+    QCOMPARE(barFill(forms.panel('A')), QColor(255, 0, 0));
+
+    if (scheme == QLatin1String("light")) {
+        QCOMPARE(legendInk, QColor(0, 0, 128));
+        QCOMPARE(boldest(partOf(window, forms.panel('B')), QRect(2, 2, 13, 45), barFill(forms.panel('B'))),
+                 palette.color(QPalette::WindowText));
+        // A box and a radio item not chosen, and without the focus, are
+        // every pixel as a plain one drawn by the style beneath them.
+        for (QAbstractButton *button : {static_cast<QAbstractButton *>(forms.stayOnTop()),
+                                        static_cast<QAbstractButton *>(forms.common()->button(1))}) {
+            const auto *edged = qobject_cast<const QProxyStyle *>(button->style());
+            QVERIFY(edged);
+            std::unique_ptr<QAbstractButton> plain;
+            if (qobject_cast<QRadioButton *>(button))
+                plain = std::make_unique<QRadioButton>(button->text(), button->parentWidget());
+            else
+                plain = std::make_unique<QCheckBox>(button->text(), button->parentWidget());
+            plain->setStyle(edged->baseStyle());
+            plain->setFont(button->font());
+            plain->setGeometry(button->geometry());
+            // In its place, alone there.
+            button->hide();
+            plain->show();
+            const QImage plainPixels = partOf(settledPixels(forms.form1.get()), plain.get());
+            button->show();
+            QCOMPARE(plainPixels, partOf(window, button));
+        }
+        return;
+    }
+    // Navy's nearest shade that reads: still navy's blue, and lightened no
+    // further than reading needs.
+    QCOMPARE(legendInk.hslHue(), 240);
+    QCOMPARE(legendInk.hslSaturation(), 255);
+    QVERIFY2(contrast(legendInk, legendGround) < 5,
+             qPrintable(QStringLiteral("the legend, %1, is lighter than it need be").arg(legendInk.name())));
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(forms.swapped()),
+                                    static_cast<QAbstractButton *>(forms.stayOnTop()),
+                                    static_cast<QAbstractButton *>(forms.common()->button(1))}) {
+        const QImage pixels = partOf(window, button);
+        const QColor ground = background(pixels, pixels.rect());
+        const double edge = edgeContrast(pixels, indicatorOf(button), ground);
+        QVERIFY2(edge >= 3, qPrintable(QStringLiteral("%1's edge shows at %2 : 1").arg(button->text()).arg(edge)));
+    }
+}
+
+void TestSchemes::changedSchemeEqualsAFreshStart_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("light to breeze dark") << "light" << "breeze dark";
+    QTest::newRow("light to adwaita dark") << "light" << "adwaita dark";
+    QTest::newRow("light to high contrast inverse") << "light" << "high contrast inverse";
+    QTest::newRow("breeze dark to light") << "breeze dark" << "light";
+    QTest::newRow("high contrast inverse to breeze dark") << "high contrast inverse" << "breeze dark";
+}
+
+// After clicks on a bar, "Swapped" and "Anode", the scheme changes while
+// the window is up: every pixel of it, the menu bar's included, is then as
+// in a window started in that scheme and given the same clicks.
+void TestSchemes::changedSchemeEqualsAFreshStart()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    const auto changeThings = [this] {
+        click(forms.panel('G'));
+        click(forms.swapped());
+        click(forms.common()->button(1));
+        // Away from every control, so that nothing is drawn as under the mouse.
+        QTest::mouseMove(forms.form1->windowHandle(), QPoint(forms.form1->width() - 2, forms.form1->height() - 2));
+    };
+    QApplication::setPalette(named(from));
+    QVERIFY(forms.create());
+    changeThings();
+    settledPixels(forms.form1.get());
+    QApplication::setPalette(named(to));
+    const QImage switched = settledPixels(forms.form1.get());
+    forms.destroy();
+
+    QVERIFY(forms.create());
+    changeThings();
+    const QImage fresh = settledPixels(forms.form1.get());
+    QVERIFY(!switched.isNull());
+    QCOMPARE(switched, fresh);
+}
+
+QTEST_MAIN(TestSchemes)
+#include "tst_schemes.moc"
