@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStringList>
 #include <QStyleOptionButton>
@@ -178,7 +179,12 @@ void TestStyles::controlsKeepTheStylesDrawing()
         ? forms.common()->button(name.section(QLatin1Char('/'), 1).toInt())
         : forms.child(name.toLatin1().constData());
     QVERIFY(control);
-    const QString drawnBy = control->style()->name().toLower();
+    // A proxy that outlines the indicators on dark schemes draws the rest
+    // by the style beneath it.
+    const QStyle *drawing = control->style();
+    if (const auto *proxy = qobject_cast<const QProxyStyle *>(drawing))
+        drawing = proxy->baseStyle();
+    const QString drawnBy = drawing->name().toLower();
     QCOMPARE(drawnBy, fusionIn.contains(style) ? QStringLiteral("fusion") : style);
 }
 
