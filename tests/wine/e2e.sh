@@ -121,12 +121,20 @@ wait_for sh -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
 
 # --- the About box -----------------------------------------------------------
 
+# Where Windows reports the box's frame once it stands still: two readings a
+# fifth of a second apart agree.
+about_place() { local x y; read -r x y _ < <(windows_says About) && echo "$x $y"; }
+about_still() { local first; first=$(about_place) && [ -n "$first" ] && sleep 0.2 && [ "$(about_place)" = "$first" ]; }
+settled_about_place() { wait_for about_still; about_place; }
+open_about_by_keys() { press F10 Right Return Return; about=$(wait_for_window About); }
+
 open_about
 if [ -n "$about" ]; then
     check "About: transient for the main window" "$(printf 'WM_TRANSIENT_FOR(WINDOW): window id # 0x%x' "$window")" \
         "$(property "$about" WM_TRANSIENT_FOR)"
     windows_word About owned && pass "Windows: the box is owned by the main window" ||
         fail "Windows: the box has no owner: $(windows_says About)"
+    check "Windows: the box at 387, 160 at its first opening" "387 160" "$(settled_about_place)"
     click_bar D
     shoot
     check "while it is open a click on bar D changes nothing" "808080" "$(bar_pixel D)"
@@ -137,6 +145,43 @@ if [ -n "$about" ]; then
 else
     fail "Help > About opened no window"
 fi
+
+# Opened again by mouse and by keyboard, and closed each way, the box stands
+# at the same place each time: corrected once for the frame, never again.
+close_about() { # close_about WAY
+    local ax ay aw
+    case $1 in
+    escape) press Escape ;;
+    space) press space ;;
+    ok) read -r ax ay _ _ < <(geometry "$about") && click $((ax + 101)) $((ay + 114)) ;;
+    button) read -r ax ay aw _ < <(geometry "$(frame_of "$about")") &&
+        xdotool mousemove --sync $((ax + aw - 11)) $((ay + 10)) click 1 ;;
+    esac
+    about_closed
+}
+opening=2
+for way in keys:escape mouse:space keys:ok mouse:button; do
+    if [ "${way%:*}" = keys ]; then open_about_by_keys; else open_about; fi
+    if [ -n "$about" ]; then
+        check "Windows: the box at 387, 160 at opening $opening (${way%:*})" "387 160" "$(settled_about_place)"
+        close_about "${way#*:}" && pass "closed by ${way#*:}" || fail "${way#*:} left it open"
+    else
+        fail "opening $opening (${way%:*}) showed no About box"
+    fi
+    opening=$((opening + 1))
+done
+
+# A place the user dragged the box to is kept at its next opening.
+open_about
+drag_title "$about" 100 50
+dragged=$(settled_about_place)
+check "Windows: the box dragged 100 right and 50 down" "487 210" "$dragged"
+xdotool key Return
+about_closed || fail "Enter left the dragged box open"
+open_about
+check "Windows: the dragged box opens again where it was left" "$dragged" "$(settled_about_place)"
+xdotool key Return
+about_closed || fail "Enter left the box open"
 
 # --- leaving -----------------------------------------------------------------
 
