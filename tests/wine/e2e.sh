@@ -24,6 +24,16 @@ timeout 60 unzip -q "$zip" -d "$work/unzipped" || { echo "FAIL: $zip does not un
 program=$(find "$work/unzipped" -name segmira.exe)
 [ -f "$program" ] || { echo "FAIL: $zip holds no one segmira.exe"; exit 1; }
 
+# Its texts have Windows' line ends, and name the exact source Qt was built
+# from, with the options it was built with.
+licences=$(dirname "$program")/licenses
+unix_ends=$(grep -rlv $'\r$' "$licences")
+check "every text of the zip has Windows' line ends" "" "$unix_ends"
+grep -q $'^    qt6-base_[^ ]*\\.orig\\.tar\\.[a-z0-9]* [0-9]* SHA256:[0-9a-f]\\{64\\}\r$' "$licences/README.txt" &&
+    pass "README.txt names Qt's source tarball by its SHA-256" || fail "README.txt names no source tarball with its SHA-256"
+grep -q $'^    -DFEATURE_freetype=ON\r$' "$licences/Qt-configure-options.txt" &&
+    pass "Qt's configure options are listed" || fail "no list of Qt's configure options"
+
 # Started from its own folder, as a double-click in Explorer starts it: it
 # finds its DLLs and plugins beside it, and nothing of this machine's Qt.
 start_app sh -c 'cd "$(dirname "$1")" && exec wine segmira.exe' start "$program" >"$work/segmira.log" 2>&1
