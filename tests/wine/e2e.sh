@@ -56,6 +56,11 @@ windows_says() {
 }
 # windows_word TITLE WORD: whether Windows gives the window that word.
 windows_word() { case " $(windows_says "$1") " in *" $2 "*) return 0 ;; esac; return 1; }
+# Where Windows reports a window's frame once it stands still: two readings
+# a fifth of a second apart agree.
+windows_place() { local x y; read -r x y _ < <(windows_says "$1") && echo "$x $y"; }
+standing_still() { local first; first=$(windows_place "$1") && [ -n "$first" ] && sleep 0.2 && [ "$(windows_place "$1")" = "$first" ]; }
+settled_place() { wait_for standing_still "$1"; windows_place "$1"; }
 
 # --- the window --------------------------------------------------------------
 
@@ -77,6 +82,17 @@ if read -r wx wy ww wh wcw wch words < <(windows_says Segmira); then
 else
     fail "Windows has no window Segmira"
 fi
+
+# Minimised and brought back, it stands where it stood, each time.
+minimised() { property "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+shown_again() { ! minimised; }
+for round in 1 2; do
+    xdotool windowminimize "$window"
+    wait_for minimised || fail "the window was not minimised"
+    xdotool windowactivate "$window"
+    wait_for shown_again || fail "the window did not come back"
+    check "Windows: the frame at 360, 138 after it was minimised ($round)" "360 138" "$(settled_place Segmira)"
+done
 
 wait_for bars_gray_or_red && check "all bars gray at start" "" "$(bars_lit)" || fail "a bar is neither gray nor red"
 
@@ -131,11 +147,6 @@ wait_for sh -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
 
 # --- the About box -----------------------------------------------------------
 
-# Where Windows reports the box's frame once it stands still: two readings a
-# fifth of a second apart agree.
-about_place() { local x y; read -r x y _ < <(windows_says About) && echo "$x $y"; }
-about_still() { local first; first=$(about_place) && [ -n "$first" ] && sleep 0.2 && [ "$(about_place)" = "$first" ]; }
-settled_about_place() { wait_for about_still; about_place; }
 open_about_by_keys() { press F10 Right Return Return; about=$(wait_for_window About); }
 
 open_about
@@ -144,7 +155,7 @@ if [ -n "$about" ]; then
         "$(property "$about" WM_TRANSIENT_FOR)"
     windows_word About owned && pass "Windows: the box is owned by the main window" ||
         fail "Windows: the box has no owner: $(windows_says About)"
-    check "Windows: the box at 387, 160 at its first opening" "387 160" "$(settled_about_place)"
+    check "Windows: the box at 387, 160 at its first opening" "387 160" "$(settled_place About)"
     click_bar D
     shoot
     check "while it is open a click on bar D changes nothing" "808080" "$(bar_pixel D)"
@@ -173,7 +184,7 @@ opening=2
 for way in keys:escape mouse:space keys:ok mouse:button; do
     if [ "${way%:*}" = keys ]; then open_about_by_keys; else open_about; fi
     if [ -n "$about" ]; then
-        check "Windows: the box at 387, 160 at opening $opening (${way%:*})" "387 160" "$(settled_about_place)"
+        check "Windows: the box at 387, 160 at opening $opening (${way%:*})" "387 160" "$(settled_place About)"
         close_about "${way#*:}" && pass "closed by ${way#*:}" || fail "${way#*:} left it open"
     else
         fail "opening $opening (${way%:*}) showed no About box"
@@ -184,12 +195,12 @@ done
 # A place the user dragged the box to is kept at its next opening.
 open_about
 drag_title "$about" 100 50
-dragged=$(settled_about_place)
+dragged=$(settled_place About)
 check "Windows: the box dragged 100 right and 50 down" "487 210" "$dragged"
 xdotool key Return
 about_closed || fail "Enter left the dragged box open"
 open_about
-check "Windows: the dragged box opens again where it was left" "$dragged" "$(settled_about_place)"
+check "Windows: the dragged box opens again where it was left" "$dragged" "$(settled_place About)"
 xdotool key Return
 about_closed || fail "Enter left the box open"
 
