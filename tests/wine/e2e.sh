@@ -34,6 +34,15 @@ grep -q $'^    qt6-base_[^ ]*\\.orig\\.tar\\.[a-z0-9]* [0-9]* SHA256:[0-9a-f]\\{
 grep -q $'^    -DFEATURE_freetype=ON\r$' "$licences/Qt-configure-options.txt" &&
     pass "Qt's configure options are listed" || fail "no list of Qt's configure options"
 
+# The keys of the prefix's registry, "user KEY" or "system KEY", one a line.
+registry_keys() {
+    local hive
+    for hive in user system; do
+        sed -n "s/^\[\(.*\)\] [0-9]*\$/$hive \1/p" "$WINEPREFIX/$hive.reg"
+    done | LC_ALL=C sort -u
+}
+registry_keys >"$work/keys-before"
+
 # Started from its own folder, as a double-click in Explorer starts it: it
 # finds its DLLs and plugins beside it, and nothing of this machine's Qt.
 start_app sh -c 'cd "$(dirname "$1")" && exec wine segmira.exe' start "$program" >"$work/segmira.log" 2>&1
@@ -209,5 +218,14 @@ about_closed || fail "Enter left the box open"
 menu_item 15
 ended
 check "File > Exit ends the program with status 0" "0" "$?"
+
+# The program reads no settings; Qt's FreeType font engine creates two empty
+# keys through QSettings where they are missing, and nothing else may be new.
+# Wine writes its registry out as its server ends.
+timeout 30 wineserver --wait
+added=$(LC_ALL=C comm -13 "$work/keys-before" <(registry_keys) |
+    grep -vxF -e 'user Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts' \
+        -e 'system Software\\Microsoft\\Avalon.Graphics\\DISPLAY1')
+check "a run adds no registry key beyond the two of Qt's font engine" "" "$added"
 
 finish
