@@ -76,10 +76,14 @@ bool WorkAreaFit::eventFilter(QObject *watched, QEvent *event)
 void WorkAreaFit::fit()
 {
     opening_ = false;
-    // The frame stands where it was asked to (its place as Qt has it),
-    // unless that is off the work area.
+    // At its first showing the frame is asked to stand where the program
+    // placed the window. Once moved by what the frame showed, Qt's idea of
+    // the place is off by that correction, so from then on the frame is
+    // asked to stay where it shows: where it was left, or dragged to.
     const QRect shown = shownFrame(window_);
-    const QRect asked(window_->frameGeometry().topLeft(), shown.size());
+    const QPoint askedPlace = placed_ ? shown.topLeft() : window_->frameGeometry().topLeft();
+    placed_ = true;
+    const QRect asked(askedPlace, shown.size());
     QScreen *screen = QGuiApplication::screenAt(asked.center());
     if (!screen)
         screen = window_->screen();
@@ -87,5 +91,5 @@ void WorkAreaFit::fit()
     const QPoint place(std::max(area.left(), std::min(asked.left(), area.right() + 1 - asked.width())),
                        std::max(area.top(), std::min(asked.top(), area.bottom() + 1 - asked.height())));
     if (place != shown.topLeft())
-        window_->move(asked.topLeft() + place - shown.topLeft());
+        window_->move(window_->frameGeometry().topLeft() + place - shown.topLeft());
 }

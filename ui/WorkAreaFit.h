@@ -6,7 +6,8 @@ class QEvent;
 class QWidget;
 
 // Keeps a window within reach each time it opens: it stands at its own
-// place wherever its whole frame fits on the work area of the screen there,
+// place (the one the program gave it at its first opening, then the one it
+// was left at) wherever its whole frame fits on the work area there,
 // and elsewhere moves the least that brings the frame on it, its top-left
 // corner first where the frame is larger than the work area. The frame is
 // known once the window manager has framed the window, before its first
@@ -25,4 +26,5 @@ private:
 
     QWidget *window_;
     bool opening_ = false;
+    bool placed_ = false;
 };

@@ -76,7 +76,7 @@ echo "$images" | grep -q -- "--width=16 --height=16 --bit-depth=4" &&
     echo "$images" | grep -q -- "--width=32 --height=32 --bit-depth=4" &&
     [ "$(echo "$images" | wc -l)" -eq 2 ] &&
     pass "the .ico holds a 16 and a 32 image of 16 colours" || fail "icotool -l: $images"
-x86_64-w64-mingw32-windres --preprocessor=cpp -I "$build/app" "$source/app/segmira.rc" -O coff -o "$root/segmira.res" &&
+x86_64-w64-mingw32-windres --preprocessor=cpp -I "$build/app" "$build/app/segmira.rc" -O coff -o "$root/segmira.res" &&
     pass "the Windows resource script compiles" || fail "windres"
 
 if (cd "$build" && cpack -G DEB -B "$root/package" >/dev/null 2>&1); then

@@ -146,11 +146,25 @@ xdotool key space
 about_closed && pass "Space on OK closes it" || fail "Space left it open"
 open_about
 check "after Space, the box shows again in the same native window" "$first_about" "$about"
+check "each time at 387, 160" "387 160" "$(frame_place "$about")"
 read -r ax ay _ _ < <(geometry "$about")
 click $((ax + 101)) $((ay + 114)) # OK
 about_closed && pass "a click on OK closes it" || fail "the click on OK left it open"
 check "the digit is as before the box opened" "ABCG" "$(bars_lit)"
 check "and Ctrl+C copies the byte, still selected" "00011101" "$(clipboard)"
+# A place the user dragged the box to is kept at its next opening.
+open_about
+drag_title "$about" 100 50
+about_moved() { [ "$(frame_place "$about")" != "387 160" ]; }
+wait_for about_moved
+dragged=$(frame_place "$about")
+check "the box dragged 100 right and 50 down" "487 210" "$dragged"
+xdotool key Escape
+about_closed || fail "Escape left the dragged box open"
+open_about
+check "the dragged box opens again where it was left" "$dragged" "$(frame_place "$about")"
+xdotool key Escape
+about_closed || fail "Escape left the box open"
 click_bar B
 check "and the window takes clicks again" "01011101" "$(clipboard)"
 

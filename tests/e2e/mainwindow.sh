@@ -30,6 +30,17 @@ click() { # click X Y [BUTTON]
 }
 click_bar() { click $(bar_centre "$1") "${2:-1}"; }
 
+drag_title() { # drag_title WINDOW DX DY: by the title bar of its frame, in ten steps, as a hand drags it
+    local x y step
+    read -r x y _ _ < <(geometry "$(frame_of "$1")")
+    xdotool mousemove --sync $((x + 40)) $((y + 8)) mousedown 1
+    for step in $(seq 10); do
+        xdotool mousemove --sync $((x + 40 + $2 * step / 10)) $((y + 8 + $3 * step / 10))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+}
+
 shoot() { import -window root "$work/screen.png"; }
 pixel() { colour_at "$work/screen.png" "$@"; } # pixel X Y: the screen's colour, from the last shot
 bar_pixel() { pixel $(at $((bar_x[$1] + 2)) $((bar_y[$1] + 2))); }

@@ -24,6 +24,25 @@ timeout 60 unzip -q "$zip" -d "$work/unzipped" || { echo "FAIL: $zip does not un
 program=$(find "$work/unzipped" -name segmira.exe)
 [ -f "$program" ] || { echo "FAIL: $zip holds no one segmira.exe"; exit 1; }
 
+# Its texts have Windows' line ends, and name the exact source Qt was built
+# from, with the options it was built with.
+licences=$(dirname "$program")/licenses
+unix_ends=$(grep -rlv $'\r$' "$licences")
+check "every text of the zip has Windows' line ends" "" "$unix_ends"
+grep -q $'^    qt6-base_[^ ]*\\.orig\\.tar\\.[a-z0-9]* [0-9]* SHA256:[0-9a-f]\\{64\\}\r$' "$licences/README.txt" &&
+    pass "README.txt names Qt's source tarball by its SHA-256" || fail "README.txt names no source tarball with its SHA-256"
+grep -q $'^    -DFEATURE_freetype=ON\r$' "$licences/Qt-configure-options.txt" &&
+    pass "Qt's configure options are listed" || fail "no list of Qt's configure options"
+
+# The keys of the prefix's registry, "user KEY" or "system KEY", one a line.
+registry_keys() {
+    local hive
+    for hive in user system; do
+        sed -n "s/^\[\(.*\)\] [0-9]*\$/$hive \1/p" "$WINEPREFIX/$hive.reg"
+    done | LC_ALL=C sort -u
+}
+registry_keys >"$work/keys-before"
+
 # Started from its own folder, as a double-click in Explorer starts it: it
 # finds its DLLs and plugins beside it, and nothing of this machine's Qt.
 start_app sh -c 'cd "$(dirname "$1")" && exec wine segmira.exe' start "$program" >"$work/segmira.log" 2>&1
@@ -46,6 +65,11 @@ windows_says() {
 }
 # windows_word TITLE WORD: whether Windows gives the window that word.
 windows_word() { case " $(windows_says "$1") " in *" $2 "*) return 0 ;; esac; return 1; }
+# Where Windows reports a window's frame once it stands still: two readings
+# a fifth of a second apart agree.
+windows_place() { local x y; read -r x y _ < <(windows_says "$1") && echo "$x $y"; }
+standing_still() { local first; first=$(windows_place "$1") && [ -n "$first" ] && sleep 0.2 && [ "$(windows_place "$1")" = "$first" ]; }
+settled_place() { wait_for standing_still "$1"; windows_place "$1"; }
 
 # --- the window --------------------------------------------------------------
 
@@ -67,6 +91,17 @@ if read -r wx wy ww wh wcw wch words < <(windows_says Segmira); then
 else
     fail "Windows has no window Segmira"
 fi
+
+# Minimised and brought back, it stands where it stood, each time.
+minimised() { property "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+shown_again() { ! minimised; }
+for round in 1 2; do
+    xdotool windowminimize "$window"
+    wait_for minimised || fail "the window was not minimised"
+    xdotool windowactivate "$window"
+    wait_for shown_again || fail "the window did not come back"
+    check "Windows: the frame at 360, 138 after it was minimised ($round)" "360 138" "$(settled_place Segmira)"
+done
 
 wait_for bars_gray_or_red && check "all bars gray at start" "" "$(bars_lit)" || fail "a bar is neither gray nor red"
 
@@ -121,12 +156,15 @@ wait_for sh -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
 
 # --- the About box -----------------------------------------------------------
 
+open_about_by_keys() { press F10 Right Return Return; about=$(wait_for_window About); }
+
 open_about
 if [ -n "$about" ]; then
     check "About: transient for the main window" "$(printf 'WM_TRANSIENT_FOR(WINDOW): window id # 0x%x' "$window")" \
         "$(property "$about" WM_TRANSIENT_FOR)"
     windows_word About owned && pass "Windows: the box is owned by the main window" ||
         fail "Windows: the box has no owner: $(windows_says About)"
+    check "Windows: the box at 387, 160 at its first opening" "387 160" "$(settled_place About)"
     click_bar D
     shoot
     check "while it is open a click on bar D changes nothing" "808080" "$(bar_pixel D)"
@@ -138,10 +176,56 @@ else
     fail "Help > About opened no window"
 fi
 
+# Opened again by mouse and by keyboard, and closed each way, the box stands
+# at the same place each time: corrected once for the frame, never again.
+close_about() { # close_about WAY
+    local ax ay aw
+    case $1 in
+    escape) press Escape ;;
+    space) press space ;;
+    ok) read -r ax ay _ _ < <(geometry "$about") && click $((ax + 101)) $((ay + 114)) ;;
+    button) read -r ax ay aw _ < <(geometry "$(frame_of "$about")") &&
+        xdotool mousemove --sync $((ax + aw - 11)) $((ay + 10)) click 1 ;;
+    esac
+    about_closed
+}
+opening=2
+for way in keys:escape mouse:space keys:ok mouse:button; do
+    if [ "${way%:*}" = keys ]; then open_about_by_keys; else open_about; fi
+    if [ -n "$about" ]; then
+        check "Windows: the box at 387, 160 at opening $opening (${way%:*})" "387 160" "$(settled_place About)"
+        close_about "${way#*:}" && pass "closed by ${way#*:}" || fail "${way#*:} left it open"
+    else
+        fail "opening $opening (${way%:*}) showed no About box"
+    fi
+    opening=$((opening + 1))
+done
+
+# A place the user dragged the box to is kept at its next opening.
+open_about
+drag_title "$about" 100 50
+dragged=$(settled_place About)
+check "Windows: the box dragged 100 right and 50 down" "487 210" "$dragged"
+xdotool key Return
+about_closed || fail "Enter left the dragged box open"
+open_about
+check "Windows: the dragged box opens again where it was left" "$dragged" "$(settled_place About)"
+xdotool key Return
+about_closed || fail "Enter left the box open"
+
 # --- leaving -----------------------------------------------------------------
 
 menu_item 15
 ended
 check "File > Exit ends the program with status 0" "0" "$?"
+
+# The program reads no settings; Qt's FreeType font engine creates two empty
+# keys through QSettings where they are missing, and nothing else may be new.
+# Wine writes its registry out as its server ends.
+timeout 30 wineserver --wait
+added=$(LC_ALL=C comm -13 "$work/keys-before" <(registry_keys) |
+    grep -vxF -e 'user Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts' \
+        -e 'system Software\\Microsoft\\Avalon.Graphics\\DISPLAY1')
+check "a run adds no registry key beyond the two of Qt's font engine" "" "$added"
 
 finish

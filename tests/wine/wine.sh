@@ -3,7 +3,7 @@
 # every Windows program they started.
 #
 #   new_wine_prefix FOLDER
-#       makes a Wine prefix in FOLDER; exports WINEPREFIX and the settings
+#       makes a Wine prefix in FOLDER, as Windows 10; exports WINEPREFIX and the settings
 #       below. Returns non-zero, saying why, on failure.
 #   own_wine_prefix FOLDER
 #       a prefix of the caller's own in FOLDER: a copy of the prepared one
@@ -33,8 +33,10 @@ pass_qt_variables() {
 
 new_wine_prefix() {
     export WINEPREFIX=$1
-    # Bounded: a first start of Wine takes some ten seconds.
-    timeout 120 wineboot --init >"$1.log" 2>&1 && timeout 60 wineserver --wait ||
+    # Bounded: a first start of Wine takes some ten seconds. A new prefix
+    # says it is Windows 7; the program is made for Windows 10 and 11.
+    timeout 120 wineboot --init >"$1.log" 2>&1 && timeout 60 wine winecfg -v win10 >>"$1.log" 2>&1 &&
+        timeout 60 wineserver --wait ||
         { echo "Wine made no prefix in $1"; cat "$1.log"; return 1; }
 }
 
