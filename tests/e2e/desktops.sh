@@ -6,8 +6,9 @@
 #   wayland  the same compositor without X: the program on Wayland itself
 #   plasma   Plasma's compositor, KWin, with Xwayland, and the program in
 #            Plasma's environment: its platform theme and style
+#   labwc    the Raspberry Pi's compositor, labwc, with Xwayland
 #
-#   desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma
+#   desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma|labwc
 #
 # The pointer is moved and clicked with XTESTPOINTER, through XTEST, which
 # reaches the window through the compositor where an Xwayland hands its
@@ -108,6 +109,30 @@ plasma)
     click $(client_at 56 32)
     check "a click turns bar A red" "FF0000" "$(bar_a_pixel)"
     ;;
+labwc)
+    start_labwc_session "$work" || { echo "FAIL: no labwc session"; exit 1; }
+    launch XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=labwc:wlroots
+    wait_for_main
+    pass "with Wayland and X both there, the window is an X window"
+    # labwc draws its frames on the Wayland side, where X does not see them,
+    # and puts the client, not the frame, at the place the window asks for.
+    check "client placed at 360, 138" "360 138" "$cx $cy"
+    check "client width" "249" "$cw"
+    check "bar A starts gray" "808080" "$(bar_a_pixel)"
+    click $(client_at 56 32)
+    check "a click turns bar A red" "FF0000" "$(bar_a_pixel)"
+    # labwc 0.8 leaves Stay On Top undone (it ignores _NET_WM_STATE_ABOVE);
+    # the window keeps its place and answers.
+    import -window "$window" "$work/unticked.png"
+    click $(client_at $((8 + 8)) $((192 + 8)))
+    import -window "$window" "$work/ticked.png"
+    same_picture "$work/unticked.png" "$work/ticked.png" && fail "a click on Stay On Top changed nothing" ||
+        pass "a click ticks Stay On Top"
+    read -r cx cy cw _ < <(geometry "$window")
+    check "after Stay On Top the client keeps its place and width" "360 138 249" "$cx $cy $cw"
+    click $(client_at 56 32)
+    check "and a click turns bar A gray again" "808080" "$(bar_a_pixel)"
+    ;;
 wayland)
     start_gnome_session "$work" no-x11 || { echo "FAIL: no Wayland session"; exit 1; }
     # The client's side of the protocol: a toplevel named Segmira whose
@@ -133,7 +158,7 @@ wayland)
     check "and says nothing on stderr" "" "$(cat "$work/segmira.log")"
     ;;
 *)
-    echo "usage: desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma"
+    echo "usage: desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma|labwc"
     exit 2
     ;;
 esac
