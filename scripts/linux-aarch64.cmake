@@ -5,9 +5,8 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-# Packages and libraries from the arm64 folders of /usr alone.
-set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+# CMake takes the arm64 folders of /usr (aarch64-linux-gnu) for packages and
+# libraries from the compiler itself; pkg-config is told them.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
 # Qt's build tools (moc, uic, rcc) are the build machine's.
 set(QT_HOST_PATH /usr)
