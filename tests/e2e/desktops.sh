@@ -46,7 +46,7 @@ about_closed() { wait_for_no_window About; }
 # The colour of one pixel of a window, as RRGGBB: the compositor's windows are
 # not in a shot of the root window, so the window itself is read.
 window_pixel() { # window_pixel WINDOW X Y
-    import -window "$1" "$work/window.png" && colour_at "$work/window.png" "$2" "$3"
+    timeout 5 import -window "$1" "$work/window.png" && colour_at "$work/window.png" "$2" "$3"
 }
 bar_a_pixel() { window_pixel "$window" 42 $((menubar + 26)); }
 
@@ -123,9 +123,9 @@ labwc)
     check "a click turns bar A red" "FF0000" "$(bar_a_pixel)"
     # labwc 0.8 leaves Stay On Top undone (it ignores _NET_WM_STATE_ABOVE);
     # the window keeps its place and answers.
-    import -window "$window" "$work/unticked.png"
+    timeout 5 import -window "$window" "$work/unticked.png"
     click $(client_at $((8 + 8)) $((192 + 8)))
-    import -window "$window" "$work/ticked.png"
+    timeout 5 import -window "$window" "$work/ticked.png"
     same_picture "$work/unticked.png" "$work/ticked.png" && fail "a click on Stay On Top changed nothing" ||
         pass "a click ticks Stay On Top"
     read -r cx cy cw _ < <(geometry "$window")
