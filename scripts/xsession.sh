@@ -20,6 +20,11 @@
 #       with Xwayland, on its own session bus and settings, which let xdotool
 #       and xtestpointer emulate input; exports WAYLAND_DISPLAY and DISPLAY
 #       as KWin gives them to the programs it starts.
+#   start_labwc_session WORK
+#       labwc, the Raspberry Pi's compositor, on a headless screen of wlroots
+#       (1280x720) with Xwayland, on its own session bus and settings;
+#       exports WAYLAND_DISPLAY and DISPLAY as labwc gives them to the
+#       programs it starts.
 #   end_session
 #       ends everything in `pids`; succeeds whatever state they were in, so
 #       that a caller under `set -e` keeps its own status.
@@ -256,4 +261,21 @@ start_kwin_session() {
     read -r DISPLAY WAYLAND_DISPLAY <"$work/kwin-env"
     export DISPLAY WAYLAND_DISPLAY
     wait_for xdpyinfo || { echo "KWin's Xwayland does not answer on $DISPLAY"; cat "$work/kwin.log"; return 1; }
+}
+
+start_labwc_session() {
+    local work=$1
+    private_runtime "$work"
+    unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
+    start_session_bus "$work" || return 1
+    # labwc tells its displays only to the start-up command it runs.
+    rm -f "$work/labwc-env"
+    mkdir -p "$work/labwc-config/labwc"
+    XDG_CONFIG_HOME="$work/labwc-config" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+        labwc -s "sh -c 'echo \"\$DISPLAY \$WAYLAND_DISPLAY\" >$work/labwc-env'" >"$work/labwc.log" 2>&1 &
+    pids+=($!)
+    wait_for test -s "$work/labwc-env" || { echo "labwc did not start"; cat "$work/labwc.log"; return 1; }
+    read -r DISPLAY WAYLAND_DISPLAY <"$work/labwc-env"
+    export DISPLAY WAYLAND_DISPLAY
+    wait_for xdpyinfo || { echo "labwc's Xwayland does not answer on $DISPLAY"; cat "$work/labwc.log"; return 1; }
 }

@@ -8,8 +8,9 @@
 #            Plasma's environment: its platform theme and style
 #   plasma-dark  the same in Plasma's Breeze Dark colour scheme, at start and
 #            switched to from Breeze Light while the program runs
+#   labwc    the Raspberry Pi's compositor, labwc, with Xwayland
 #
-#   desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma|plasma-dark
+#   desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma|plasma-dark|labwc
 #
 # The pointer is moved and clicked with XTESTPOINTER, through XTEST, which
 # reaches the window through the compositor where an Xwayland hands its
@@ -49,7 +50,7 @@ about_closed() { wait_for_no_window About; }
 # The colour of one pixel of a window, as RRGGBB: the compositor's windows are
 # not in a shot of the root window, so the window itself is read.
 window_pixel() { # window_pixel WINDOW X Y
-    import -window "$1" "$work/window.png" && colour_at "$work/window.png" "$2" "$3"
+    timeout 5 import -window "$1" "$work/window.png" && colour_at "$work/window.png" "$2" "$3"
 }
 bar_a_pixel() { window_pixel "$window" 42 $((menubar + 26)); }
 
@@ -166,6 +167,30 @@ plasma-dark)
         pass "switched to Breeze Dark while it runs, the window below its menu bar's line is as started in it" ||
         fail "switched to Breeze Dark while it runs, the window below its menu bar's line differs from a start in it"
     ;;
+labwc)
+    start_labwc_session "$work" || { echo "FAIL: no labwc session"; exit 1; }
+    launch XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=labwc:wlroots
+    wait_for_main
+    pass "with Wayland and X both there, the window is an X window"
+    # labwc draws its frames on the Wayland side, where X does not see them,
+    # and puts the client, not the frame, at the place the window asks for.
+    check "client placed at 360, 138" "360 138" "$cx $cy"
+    check "client width" "249" "$cw"
+    check "bar A starts gray" "808080" "$(bar_a_pixel)"
+    click $(client_at 56 32)
+    check "a click turns bar A red" "FF0000" "$(bar_a_pixel)"
+    # labwc 0.8 leaves Stay On Top undone (it ignores _NET_WM_STATE_ABOVE);
+    # the window keeps its place and answers.
+    timeout 5 import -window "$window" "$work/unticked.png"
+    click $(client_at $((8 + 8)) $((192 + 8)))
+    timeout 5 import -window "$window" "$work/ticked.png"
+    same_picture "$work/unticked.png" "$work/ticked.png" && fail "a click on Stay On Top changed nothing" ||
+        pass "a click ticks Stay On Top"
+    read -r cx cy cw _ < <(geometry "$window")
+    check "after Stay On Top the client keeps its place and width" "360 138 249" "$cx $cy $cw"
+    click $(client_at 56 32)
+    check "and a click turns bar A gray again" "808080" "$(bar_a_pixel)"
+    ;;
 wayland)
     start_gnome_session "$work" no-x11 || { echo "FAIL: no Wayland session"; exit 1; }
     # The client's side of the protocol: a toplevel named Segmira whose
@@ -191,7 +216,7 @@ wayland)
     check "and says nothing on stderr" "" "$(cat "$work/segmira.log")"
     ;;
 *)
-    echo "usage: desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma|plasma-dark"
+    echo "usage: desktops.sh PROGRAM XTESTPOINTER xfwm4|gnome|wayland|plasma|plasma-dark|labwc"
     exit 2
     ;;
 esac

@@ -49,6 +49,9 @@ void TestStartup::messagesReachStderr()
     environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("nonesuch"));
     program.setProcessEnvironment(environment);
     program.start(QCoreApplication::applicationFilePath(), {});
+    // A child that never started has not ended either: say which it was.
+    QVERIFY2(program.waitForStarted(60000),
+             qPrintable(QStringLiteral("the program never started: ") + program.errorString()));
     QVERIFY2(program.waitForFinished(60000), "the program did not end within a minute");
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
