@@ -249,6 +249,9 @@ start_kwin_session() {
     rm -f "$work/kwin-env"
     printf '#!/bin/sh\necho "$DISPLAY $WAYLAND_DISPLAY" >"%s/kwin-env"\nexec sleep 3600\n' "$work" >"$work/kwin-session"
     chmod +x "$work/kwin-session"
+    # KWin's Xwayland puts its socket in the folder a booted system makes for
+    # every X server, and gives up where no X server has made it yet.
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
     # The session's own settings. Since 6.7 KWin asks before an X client may
     # emulate input through Xwayland (XTEST, handed on through libei); the
     # test's two input tools get the answer a user gives them there.
