@@ -126,6 +126,7 @@ void TForm1::ToggleBar(Segment segment, TPanel *panel)
     panel->setAccessibleDescription(state);
     DescribeData(tr("%1 %2").arg(panel->accessibleName(), state));
     ShowData();
+    AnnounceData();
 }
 
 void TForm1::SwappedClick()
@@ -133,6 +134,7 @@ void TForm1::SwappedClick()
     ui->StaticText1->setText(toQString(SegmentCode.Remap(CurrentBitOrder())));
     DescribeData({});
     ShowData();
+    AnnounceData();
 }
 
 void TForm1::CommonClick()
@@ -142,6 +144,7 @@ void TForm1::CommonClick()
     const QAbstractButton *chosen = ui->Common->button(ui->Common->itemIndex());
     DescribeData(tr("%1: %2").arg(ui->Common->accessibleName(), ReadableCaption(chosen->text())));
     ShowData();
+    AnnounceData();
 }
 
 void TForm1::StayOnTopClick()
@@ -170,18 +173,22 @@ void TForm1::About1Click()
 // A screen reader reads the field's description with the field: the legend
 // that labels its digits, after what the last change did. The change would
 // not be heard otherwise, the focus having moved on to the field; described
-// before the focus moves, it is read once, with the field. When the field
-// has the focus already, there is no focus change to read it by: where Qt
-// can announce, the change (or, after Swapped, the new legend) is announced.
+// before the focus moves, it is read with the field.
 void TForm1::DescribeData(const QString &change)
 {
     const QString legend = ui->StaticText1->text();
     ui->Edit1->setAccessibleDescription(change.isEmpty() ? legend : tr("%1. %2").arg(change, legend));
+}
+
+// Where Qt can announce, the new description is announced once the field has
+// the focus: a reader presenting the field as the focus reaches it may give
+// the description it knew before (Orca 48 does), and where the field had the
+// focus already there is no focus change to read the new one by.
+void TForm1::AnnounceData()
+{
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (ui->Edit1->hasFocus()) {
-        QAccessibleAnnouncementEvent announcement(ui->Edit1, change.isEmpty() ? legend : change);
-        QAccessible::updateAccessibility(&announcement);
-    }
+    QAccessibleAnnouncementEvent announcement(ui->Edit1, ui->Edit1->accessibleDescription());
+    QAccessible::updateAccessibility(&announcement);
 #endif
 }
 

@@ -46,6 +46,7 @@ private:
     void ToggleBar(Segment segment, TPanel *panel);
     void DescribeData(const QString &change);
     void ShowData();
+    void AnnounceData();
     BitOrder CurrentBitOrder() const;
     CommonPin CurrentCommonPin() const;
 

@@ -160,8 +160,8 @@ private slots:
     void fieldDescribesLegendAndChange_data();
     void fieldDescribesLegendAndChange();
     void fieldTextIsOneAttributeRun();
-    void changeIsAnnouncedWhereTheFocusStays_data();
-    void changeIsAnnouncedWhereTheFocusStays();
+    void everyChangeIsAnnounced_data();
+    void everyChangeIsAnnounced();
 
     void aboutDialog();
     void aboutTextsFitTheirTwoLines();
@@ -1029,22 +1029,26 @@ void TestMainForm::fieldTextIsOneAttributeRun()
     }
 }
 
-void TestMainForm::changeIsAnnouncedWhereTheFocusStays_data()
+void TestMainForm::everyChangeIsAnnounced_data()
 {
     // Clicks: a bar's letter, or S for Swapped toggled as assistive
     // technology toggles it, without moving the focus.
     QTest::addColumn<QString>("clicks");
     QTest::addColumn<QStringList>("announcements");
-    QTest::newRow("the first change moves the focus: nothing") << "A" << QStringList{};
-    QTest::newRow("a bar while the field has the focus") << "AB" << QStringList{"Segment B lit"};
-    QTest::newRow("the same bar again") << "AA" << QStringList{"Segment A dark"};
-    QTest::newRow("Swapped: the new legend") << "AS" << QStringList{"Bits: 01234567"};
-    QTest::newRow("one each") << "ASPS" << QStringList{"Bits: 01234567", "Decimal point lit", "Bits: 76543210"};
+    const QString a = QStringLiteral("Segment A lit. Bits: 76543210");
+    QTest::newRow("the first change, which moves the focus") << "A" << QStringList{a};
+    QTest::newRow("a bar while the field has the focus") << "AB"
+        << QStringList{a, "Segment B lit. Bits: 76543210"};
+    QTest::newRow("the same bar again") << "AA" << QStringList{a, "Segment A dark. Bits: 76543210"};
+    QTest::newRow("Swapped: the new legend") << "AS" << QStringList{a, "Bits: 01234567"};
+    QTest::newRow("one each") << "ASPS"
+        << QStringList{a, "Bits: 01234567", "Decimal point lit. Bits: 01234567", "Bits: 76543210"};
 }
 
-// Where the focus does not move, a screen reader has no focus change to
-// read the field's new description by; the change is announced instead.
-void TestMainForm::changeIsAnnouncedWhereTheFocusStays()
+// Once the field has the focus, its new description is announced: a reader
+// may present the field with the description it knew before, and where the
+// focus stays there is no focus change to read the new one by.
+void TestMainForm::everyChangeIsAnnounced()
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     QSKIP("Qt announces from 6.8 on");
