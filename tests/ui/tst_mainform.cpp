@@ -101,11 +101,15 @@ int repeatStep(const QImage &image, QRect part)
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 // What the window announces to assistive technology, in order.
-QStringList announced;
+QStringList &announced()
+{
+    static QStringList messages;
+    return messages;
+}
 void recordAnnouncement(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::Announcement)
-        announced << static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+        announced() << static_cast<QAccessibleAnnouncementEvent *>(event)->message();
 }
 #endif
 
@@ -1055,7 +1059,7 @@ void TestMainForm::everyChangeIsAnnounced()
 #else
     QFETCH(QString, clicks);
     QFETCH(QStringList, announcements);
-    announced.clear();
+    announced().clear();
     QAccessible::setActive(true);
     const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(recordAnnouncement);
     for (const QChar letter : clicks) {
@@ -1065,7 +1069,7 @@ void TestMainForm::everyChangeIsAnnounced()
             click(forms.panel(letter.toLatin1()));
     }
     QAccessible::installUpdateHandler(previous);
-    QCOMPARE(announced, announcements);
+    QCOMPARE(announced(), announcements);
 #endif
 }
 
