@@ -1,9 +1,9 @@
 #include "Startup.h"
 
 #include "AboutForm.h"
-#include "LayoutFonts.h"
 #include "MainForm.h"
 #include "StartMessages.h"
+#include "look/LayoutFonts.h"
 
 #include <QApplication>
 #include <QByteArray>

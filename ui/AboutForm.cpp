@@ -1,9 +1,9 @@
 #include "AboutForm.h"
 
-#include "FixedFrame.h"
-#include "LayoutFonts.h"
-#include "StyleFit.h"
-#include "WorkAreaFit.h"
+#include "look/FixedFrame.h"
+#include "look/LayoutFonts.h"
+#include "look/StyleFit.h"
+#include "look/WorkAreaFit.h"
 #include "ui_AboutForm.h"
 
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "AccessibleActions.h"
 #include "AccessibleFactory.h"
-#include "Contrast.h"
+#include "look/Contrast.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

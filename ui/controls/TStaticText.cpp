@@ -1,6 +1,6 @@
 #include "TStaticText.h"
 
-#include "Contrast.h"
+#include "look/Contrast.h"
 
 #include <QHash>
 #include <QImage>
