@@ -1,7 +1,9 @@
 #include "TStaticText.h"
 
+#include "look/Backdrop.h"
 #include "look/Contrast.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QImage>
 #include <QPaintEngine>
@@ -40,8 +42,16 @@ void TStaticText::setColor(const QColor &color)
     if (color == color_)
         return;
     color_ = color;
+    shadeGround_ = QColor();
     update();
     emit colorChanged(color_);
+}
+
+bool TStaticText::event(QEvent *event)
+{
+    if (MayChangeWhatLiesBehind(event->type()))
+        measuredGround_ = QColor();
+    return QLabel::event(event);
 }
 
 // The text as a label draws its plain text, in the readable shade.
@@ -51,11 +61,18 @@ void TStaticText::paintEvent(QPaintEvent *)
     QColor ground = palette().color(backgroundRole());
     // The window's own pixels where the paint goes, its parents drawn there.
     if (const QPaintDevice *pixels = painter.paintEngine()->paintDevice(); pixels->devType() == QInternal::Image) {
-        const QRect area = painter.deviceTransform().mapRect(QRectF(rect())).toAlignedRect();
-        ground = background(static_cast<const QImage *>(pixels)->copy(area), ground);
+        if (!measuredGround_.isValid()) {
+            const QRect area = painter.deviceTransform().mapRect(QRectF(rect())).toAlignedRect();
+            measuredGround_ = background(static_cast<const QImage *>(pixels)->copy(area), ground);
+        }
+        ground = measuredGround_;
+    }
+    if (ground != shadeGround_) {
+        shade_ = ReadableShade(color_, ground, TextContrast);
+        shadeGround_ = ground;
     }
     QPalette readable = palette();
-    readable.setColor(foregroundRole(), ReadableShade(color_, ground, TextContrast));
+    readable.setColor(foregroundRole(), shade_);
     style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
                           readable, isEnabled(), text(), foregroundRole());
 }

@@ -32,22 +32,10 @@ public:
     {
         if (watched != control_)
             return false;
-        switch (event->type()) {
-        case QEvent::Paint:
+        if (event->type() == QEvent::Paint)
             paint(static_cast<const QPaintEvent *>(event)->region());
-            break;
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::ParentChange:
-        case QEvent::StyleChange:
-        case QEvent::PaletteChange:
-        case QEvent::EnabledChange:
-        case QEvent::ActivationChange:
+        else if (MayChangeWhatLiesBehind(event->type()))
             forget();
-            break;
-        default:
-            break;
-        }
         return false;
     }
 
@@ -97,6 +85,22 @@ private:
 };
 
 } // namespace
+
+bool MayChangeWhatLiesBehind(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ParentChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void PaintOverBackdrop(QWidget *control)
 {

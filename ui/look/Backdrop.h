@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEvent>
+
 class QWidget;
 
 // Has a control that leaves some of its pixels to its parents, as the round
@@ -15,3 +17,7 @@ class QWidget;
 // picture is exact at every scale factor, wherever the control's edges fall
 // inside device pixels.
 void PaintOverBackdrop(QWidget *control);
+
+// An event after which what lies behind a control may be drawn otherwise:
+// a move, a new size, parent, style, palette, enabled state or activation.
+bool MayChangeWhatLiesBehind(QEvent::Type type);

@@ -20,12 +20,10 @@ void EdgedIndicators::drawPrimitive(PrimitiveElement element, const QStyleOption
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton)
         return;
-    const QColor background = option->palette.color(QPalette::Window);
-    const QColor text = option->palette.color(QPalette::WindowText);
-    if (!IsDarkScheme(background, text))
+    const QColor edge = edgeFor(option->palette.color(QPalette::Window), option->palette.color(QPalette::WindowText));
+    if (!edge.isValid())
         return;
     painter->save();
-    const QColor edge = EdgeBetween(background, text, EdgeContrast);
     painter->setBrush(Qt::NoBrush);
     // Over the outermost ring of pixels the style's outline takes. A round
     // one is smoothed, and a line of one pixel only partly covers the pixels
@@ -40,4 +38,14 @@ void EdgedIndicators::drawPrimitive(PrimitiveElement element, const QStyleOption
         painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
     }
     painter->restore();
+}
+
+QColor EdgedIndicators::edgeFor(const QColor &background, const QColor &text) const
+{
+    if (background != background_ || text != text_) {
+        background_ = background;
+        text_ = text;
+        edge_ = IsDarkScheme(background, text) ? EdgeBetween(background, text, EdgeContrast) : QColor();
+    }
+    return edge_;
 }

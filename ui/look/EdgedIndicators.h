@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QProxyStyle>
 
 class QPainter;
@@ -21,4 +22,13 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+
+private:
+    // The outline for a window's background and text, or no colour on a
+    // light scheme; found again only when those colours change.
+    QColor edgeFor(const QColor &background, const QColor &text) const;
+
+    mutable QColor background_;
+    mutable QColor text_;
+    mutable QColor edge_;
 };
