@@ -9,6 +9,10 @@
 //
 //   bench_clicks [COUNT]    the measures, offscreen
 //   bench_clicks --floor    shows the floor window and runs until closed
+//   bench_clicks --counted swapped|common COUNT
+//                           COUNT actions alone on Adwaita dark's colours,
+//                           offscreen, for callgrind to count the
+//                           instructions of countedActions (scripts/bench)
 
 #include "MainForm.h"
 #include "Startup.h"
@@ -22,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QRadioButton>
 #include <QTest>
 #include <QWindow>
@@ -163,6 +168,48 @@ void measure(const char *action, int count, const std::function<QWidget *(int)> 
                  action, segmira.median, segmira.p99, bare.median, bare.p99, segmira.median / bare.median, count);
 }
 
+// The colours GNOME's Adwaita dark gives a Qt program: the window, its
+// text, the fields and the buttons.
+QPalette adwaitaDark()
+{
+    QPalette palette(QColor(0x373737), QColor(0x313131));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, Qt::white);
+    palette.setColor(QPalette::Base, QColor(0x2d2d2d));
+    return palette;
+}
+
+// What callgrind counts: it collects inside this function alone, so the
+// start and the settling of the window are left out.
+Q_NEVER_INLINE void countedActions(int count, const std::function<QWidget *(int)> &target)
+{
+    for (int i = 0; i < count; ++i)
+        clickAndPaint(target(i));
+}
+
+int counted(const char *action, int count)
+{
+    QApplication::setPalette(adwaitaDark());
+    SetUpApplication();
+    const std::unique_ptr<TForm1> form1 = CreateForms();
+    form1->show();
+    if (!QTest::qWaitForWindowExposed(form1.get()))
+        return 1;
+    // The paints the first frame leads to, as the controls' backdrops are kept.
+    QApplication::processEvents();
+    if (std::strcmp(action, "swapped") == 0) {
+        QWidget *swapped = form1->findChild<QCheckBox *>(QStringLiteral("Swapped"));
+        countedActions(count, [swapped](int) { return swapped; });
+    } else if (std::strcmp(action, "common") == 0) {
+        auto *common = form1->findChild<TRadioGroup *>(QStringLiteral("Common"));
+        countedActions(count, [common](int i) { return common->button(1 - i % 2); });
+    } else {
+        std::fprintf(stderr, "bench_clicks: no action %s\n", action);
+        return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -174,8 +221,12 @@ int main(int argc, char *argv[])
         floor.show();
         return QApplication::exec();
     }
-    const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 10000;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 4 && std::strcmp(argv[1], "--counted") == 0) {
+        QApplication application(argc, argv);
+        return counted(argv[2], std::max(1, std::atoi(argv[3])));
+    }
+    const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 10000;
     QApplication application(argc, argv);
     SetUpApplication();
     const std::unique_ptr<TForm1> form1 = CreateForms();

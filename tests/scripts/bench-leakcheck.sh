@@ -12,7 +12,7 @@ source "$source_dir/tests/e2e/lib.sh"
 
 # --- the benchmarks, with few runs --------------------------------------------
 
-PAIRS=2 CLICKS=200 DAMAGE_CLICKS=40 timeout 150 bash "$source_dir/scripts/bench" "$tree" "$work/bench" \
+PAIRS=2 CLICKS=200 DAMAGE_CLICKS=40 COUNTED_ACTIONS=4 timeout 150 bash "$source_dir/scripts/bench" "$tree" "$work/bench" \
     >"$work/bench.out" 2>&1
 status=$?
 check "scripts/bench ends with status 0" 0 "$status"
@@ -20,13 +20,13 @@ check "scripts/bench ends with status 0" 0 "$status"
 # Every row of the three tables holds figures, nothing empty or undefined;
 # the JSON file is one record a row.
 figures='^\| [^|]+ \| [0-9]'
-check "the tables have their twelve start-up, four action and three model rows" 19 \
+check "the tables have their twelve start-up, four action, two instruction and three model rows" 21 \
     "$(grep -cE "$figures" "$work/bench/results.md" 2>/dev/null)"
 check "no row has an empty or undefined figure" 0 \
     "$(grep -E "$figures" "$work/bench/results.md" 2>/dev/null | grep -ciE 'nan|inf|\| *\|')"
 json=$work/bench/results.json
 record='^\{"measure".*\},?$'
-check "results.json is a list of 19 records and nothing else" "[ ] 19 0" \
+check "results.json is a list of 21 records and nothing else" "[ ] 21 0" \
     "$(head -n 1 "$json") $(tail -n 1 "$json") $(grep -cE "$record" "$json") $(sed '1d;$d' "$json" | grep -cvE "$record")"
 
 # --- the leak check ----------------------------------------------------------
