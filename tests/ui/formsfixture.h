@@ -14,7 +14,10 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QCheckBox>
+#include <QColor>
 #include <QCoreApplication>
+#include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -22,6 +25,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QWindow>
+#include <QXmlStreamReader>
 
 #include <initializer_list>
 #include <memory>
@@ -61,6 +65,41 @@ struct FormsFixture
     QCheckBox *stayOnTop() const { return child<QCheckBox>("StayOnTop"); }
     TRadioGroup *common() const { return child<TRadioGroup>("Common"); }
 };
+
+// A control's colour as the main window's layout designs it, read from the
+// layout the program is built from (a test's resource, ":/layout/"), so that
+// no test states it again; no colour where the layout gives the control none.
+inline QColor DesignedColour(const char *control)
+{
+    QFile layout(QStringLiteral(":/layout/MainForm.ui"));
+    if (!layout.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&layout);
+    const auto isControl = [&xml, control] {
+        return xml.name() == QLatin1String("widget")
+            && xml.attributes().value(QLatin1String("name")) == QLatin1String(control);
+    };
+    while (!(xml.readNext() == QXmlStreamReader::StartElement && isControl()))
+        if (xml.atEnd())
+            return {};
+    // The control's own properties, not those of the controls inside it.
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("property")
+            || xml.attributes().value(QLatin1String("name")) != QLatin1String("color")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        QHash<QString, int> channels;
+        if (xml.readNextStartElement() && xml.name() == QLatin1String("color"))
+            while (xml.readNextStartElement()) {
+                const QString channel = xml.name().toString();
+                channels.insert(channel, xml.readElementText().toInt());
+            }
+        return QColor(channels.value(QStringLiteral("red")), channels.value(QStringLiteral("green")),
+                      channels.value(QStringLiteral("blue")));
+    }
+    return {};
+}
 
 // A point of a widget in its native window's coordinates.
 inline QPoint inWindow(const QWidget *widget, QPoint point)

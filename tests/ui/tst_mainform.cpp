@@ -297,7 +297,9 @@ void TestMainForm::windowSettings()
     QCOMPARE(forms.edit()->text(), QStringLiteral("00000000"));
     QVERIFY(forms.edit()->isReadOnly());
     QCOMPARE(forms.legend()->text(), QStringLiteral("Bits: 76543210"));
-    QCOMPARE(forms.legend()->property("color").value<QColor>(), QColor(0, 0, 128));
+    const QColor designedLegend = DesignedColour("StaticText1");
+    QVERIFY(designedLegend.isValid());
+    QCOMPARE(forms.legend()->property("color").value<QColor>(), designedLegend);
     const QColor text = forms.form1->palette().color(QPalette::WindowText);
     QCOMPARE(Form2->findChild<QLabel *>(QStringLiteral("StaticText1"))->palette().color(QPalette::WindowText), text);
     QVERIFY(!forms.swapped()->isChecked());

@@ -56,13 +56,22 @@ QPalette light()
     return fusion->standardPalette();
 }
 
-// As measured on those desktops.
+// As measured on those desktops, and the classic silver of older ones.
+QPalette classicSilver() { return scheme(QColor(0xc0c0c0), QColor(Qt::black), QColor(Qt::white), QColor(0xc0c0c0)); }
+QPalette white() { return scheme(QColor(Qt::white), QColor(Qt::black), QColor(Qt::white), QColor(0xf0f0f0)); }
+QPalette breezeLight() { return scheme(QColor(0xeff0f1), QColor(0x232629), QColor(0xfcfcfc), QColor(0xfcfcfc)); }
 QPalette breezeDark() { return scheme(QColor(0x1c1f22), QColor(0xfcfcfc), QColor(0x141618), QColor(0x292c30)); }
 QPalette adwaitaDark() { return scheme(QColor(0x313131), QColor(0xffffff), QColor(0x2d2d2d), QColor(0x373737)); }
 QPalette highContrastInverse() { return scheme(QColor(0x2e2e2e), QColor(0xffffff), QColor(Qt::black), QColor(0x2e2e2e)); }
 
 QPalette named(const QString &name)
 {
+    if (name == QLatin1String("classic silver"))
+        return classicSilver();
+    if (name == QLatin1String("white"))
+        return white();
+    if (name == QLatin1String("breeze light"))
+        return breezeLight();
     if (name == QLatin1String("breeze dark"))
         return breezeDark();
     if (name == QLatin1String("adwaita dark"))
@@ -160,24 +169,36 @@ void TestSchemes::readsOnEveryScheme_data()
 {
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<bool>("live");
-    for (const char *name : {"light", "breeze dark", "adwaita dark", "high contrast inverse"}) {
-        QTest::addRow("%s at start", name) << QString::fromLatin1(name) << false;
-        QTest::addRow("%s switched to", name) << QString::fromLatin1(name) << true;
+    // The legend in another colour than designed; none: as designed.
+    QTest::addColumn<QColor>("legendColour");
+    for (const char *name :
+         {"light", "classic silver", "white", "breeze light", "breeze dark", "adwaita dark", "high contrast inverse"}) {
+        QTest::addRow("%s at start", name) << QString::fromLatin1(name) << false << QColor();
+        QTest::addRow("%s switched to", name) << QString::fromLatin1(name) << true << QColor();
     }
+    // Too light to read on silver: a darker shade of it.
+    QTest::newRow("classic silver, a dark green legend") << "classic silver" << false << QColor(0, 100, 0);
+    QTest::newRow("classic silver switched to, a dark green legend") << "classic silver" << true << QColor(0, 100, 0);
 }
 
 // The legend, the letters on a gray and a red bar, and, on the dark
-// schemes, the edges of the boxes and the radio item not chosen. On a light
-// scheme the legend is the designed navy, the letters the window's text, and
-// the indicators the style's own.
+// schemes, the edges of the boxes and the radio item not chosen. The legend
+// is its designed colour where that reads, otherwise the nearest shade of it
+// that does; on a light scheme the letters are the window's text where that
+// reads on the bar, and the indicators the style's own.
 void TestSchemes::readsOnEveryScheme()
 {
     QFETCH(QString, scheme);
     QFETCH(bool, live);
+    QFETCH(QColor, legendColour);
     const QPalette palette = named(scheme);
     if (!live)
         QApplication::setPalette(palette);
     QVERIFY(forms.create());
+    if (legendColour.isValid())
+        forms.legend()->setProperty("color", legendColour);
+    const QColor designed = legendColour.isValid() ? legendColour : DesignedColour("StaticText1");
+    QVERIFY(designed.isValid());
     forms.panel('A')->click();
     if (live)
         QApplication::setPalette(palette);
@@ -188,6 +209,17 @@ void TestSchemes::readsOnEveryScheme()
     const QColor legendInk = boldest(legend, legend.rect(), legendGround);
     QVERIFY2(contrast(legendInk, legendGround) >= 4.5,
              qPrintable(QStringLiteral("the legend reads at %1 : 1").arg(contrast(legendInk, legendGround))));
+    if (contrast(designed, legendGround) >= 4.5) {
+        QCOMPARE(legendInk, designed);
+    } else {
+        // The designed colour's nearest shade that reads: still its hue, and
+        // lightened or darkened no further than reading needs.
+        QCOMPARE(legendInk.hslHue(), designed.hslHue());
+        QCOMPARE(legendInk.hslSaturation(), designed.hslSaturation());
+        QVERIFY2(contrast(legendInk, legendGround) < 5,
+                 qPrintable(QStringLiteral("the legend, %1, is further from %2 than it need be")
+                                .arg(legendInk.name(), designed.name())));
+    }
 
     for (const char bar : {'A', 'B'}) {
         const QImage pixels = partOf(window, forms.panel(bar));
@@ -198,10 +230,11 @@ void TestSchemes::readsOnEveryScheme()
     }
     QCOMPARE(barFill(forms.panel('A')), QColor(255, 0, 0));
 
-    if (scheme == QLatin1String("light")) {
-        QCOMPARE(legendInk, QColor(0, 0, 128));
-        QCOMPARE(boldest(partOf(window, forms.panel('B')), QRect(2, 2, 13, 45), barFill(forms.panel('B'))),
-                 palette.color(QPalette::WindowText));
+    if (luminance(palette.color(QPalette::Window)) > luminance(palette.color(QPalette::WindowText))) {
+        const QColor grayFill = barFill(forms.panel('B'));
+        if (contrast(palette.color(QPalette::WindowText), grayFill) >= 4.5)
+            QCOMPARE(boldest(partOf(window, forms.panel('B')), QRect(2, 2, 13, 45), grayFill),
+                     palette.color(QPalette::WindowText));
         // A box and a radio item not chosen, and without the focus, are
         // every pixel as a plain one drawn by the style beneath them.
         for (QAbstractButton *button : {static_cast<QAbstractButton *>(forms.stayOnTop()),
@@ -225,12 +258,6 @@ void TestSchemes::readsOnEveryScheme()
         }
         return;
     }
-    // Navy's nearest shade that reads: still navy's blue, and lightened no
-    // further than reading needs.
-    QCOMPARE(legendInk.hslHue(), 240);
-    QCOMPARE(legendInk.hslSaturation(), 255);
-    QVERIFY2(contrast(legendInk, legendGround) < 5,
-             qPrintable(QStringLiteral("the legend, %1, is lighter than it need be").arg(legendInk.name())));
     for (QAbstractButton *button : {static_cast<QAbstractButton *>(forms.swapped()),
                                     static_cast<QAbstractButton *>(forms.stayOnTop()),
                                     static_cast<QAbstractButton *>(forms.common()->button(1))}) {
@@ -249,6 +276,7 @@ void TestSchemes::changedSchemeEqualsAFreshStart_data()
     QTest::newRow("light to adwaita dark") << "light" << "adwaita dark";
     QTest::newRow("light to high contrast inverse") << "light" << "high contrast inverse";
     QTest::newRow("breeze dark to light") << "breeze dark" << "light";
+    QTest::newRow("adwaita dark to classic silver") << "adwaita dark" << "classic silver";
     QTest::newRow("high contrast inverse to breeze dark") << "high contrast inverse" << "breeze dark";
 }
 
