@@ -1,5 +1,7 @@
 #include "StartMessages.h"
 
+#include "UserSettings.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QList>
@@ -9,12 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
-
-const UserSettings &UserSettingsAtStart()
-{
-    static const UserSettings settings;
-    return settings;
-}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "AboutForm.h"
 #include "MainForm.h"
 #include "StartMessages.h"
+#include "UserSettings.h"
 #include "look/LayoutFonts.h"
 
 #include <QApplication>

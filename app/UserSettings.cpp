@@ -1,0 +1,7 @@
+#include "UserSettings.h"
+
+const UserSettings &UserSettingsAtStart()
+{
+    static const UserSettings settings;
+    return settings;
+}
