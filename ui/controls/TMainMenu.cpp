@@ -11,8 +11,8 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMenu>
-#include <QPointer>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QStyle>
 
@@ -156,7 +156,8 @@ bool TMainMenu::event(QEvent *event)
     return handled;
 }
 
-// The window's colours change before the bar's own are worked out anew.
+// Qt gives the window its new colours before it works out its children's:
+// the bar then lays the style's own colours over the window's new ones.
 bool TMainMenu::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::PaletteChange && styleColoured_)

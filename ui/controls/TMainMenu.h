@@ -23,10 +23,9 @@ class TMainMenu : public QMenuBar
 public:
     explicit TMainMenu(QWidget *parent = nullptr);
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void noteStyleColours();
