@@ -7,6 +7,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +125,27 @@ QString platformFailure(const QString &fatal)
 
 bool runtimeFolderReplaced = false;
 
+#ifdef Q_OS_LINUX
+// While the platform starts: the standard error stream the program was
+// given, and the file in memory that stands in its place.
+int givenStandardError = -1;
+int platformOutput = -1;
+#endif
+
+// The standard error stream the program was given back in its place; what
+// was written in the meantime stays in platformOutput.
+void restoreStandardError()
+{
+#ifdef Q_OS_LINUX
+    if (givenStandardError < 0)
+        return;
+    std::fflush(stderr);
+    dup2(givenStandardError, STDERR_FILENO);
+    close(givenStandardError);
+    givenStandardError = -1;
+#endif
+}
+
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     // A platform that cannot make the windows ends the start in a fatal
@@ -126,6 +154,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     if (type == QtFatalMsg) {
         const QString why = message.contains(QLatin1String("platform plugin")) ? platformFailure(message)
                                                                                  : withSetting(message.simplified());
+        restoreStandardError();
         std::fprintf(stderr, "segmira: %s\n", qPrintable(why));
         std::_Exit(1);
     }
@@ -159,6 +188,41 @@ void HoldStartMessages()
 void IgnoreRuntimeFolderComplaints()
 {
     runtimeFolderReplaced = true;
+}
+
+void HoldPlatformOutput()
+{
+#ifdef Q_OS_LINUX
+    std::fflush(stderr);
+    platformOutput = memfd_create("segmira-platform-output", MFD_CLOEXEC);
+    givenStandardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (platformOutput >= 0 && givenStandardError >= 0 && dup2(platformOutput, STDERR_FILENO) >= 0)
+        return;
+    // Without a file in memory the libraries' lines go out as they come.
+    if (givenStandardError >= 0)
+        close(givenStandardError);
+    if (platformOutput >= 0)
+        close(platformOutput);
+    givenStandardError = platformOutput = -1;
+#endif
+}
+
+void ReleasePlatformOutput()
+{
+#ifdef Q_OS_LINUX
+    if (givenStandardError < 0)
+        return;
+    restoreStandardError();
+    // The platform started: what was written meanwhile goes out as it came.
+    char buffer[4096];
+    ssize_t length = 0;
+    for (off_t offset = 0; (length = pread(platformOutput, buffer, sizeof buffer, offset)) > 0; offset += length) {
+        if (write(STDERR_FILENO, buffer, static_cast<size_t>(length)) != length)
+            break;
+    }
+    close(platformOutput);
+    platformOutput = -1;
+#endif
 }
 
 void ReleaseStartMessages()

@@ -9,6 +9,15 @@
 void HoldStartMessages();
 void ReleaseStartMessages();
 
+// What the platform's own libraries write to the standard error stream
+// while the platform starts (Mesa's EGL says why it could not reach the X
+// server's GPU before Qt says the EGL error), held back from the
+// application object's start to its end: a platform that cannot start
+// ends in one line and status 1, and otherwise it is written out as it came.
+// On Linux; elsewhere both do nothing.
+void HoldPlatformOutput();
+void ReleasePlatformOutput();
+
 // Qt's complaints about the runtime folder it is pointed at, which is none,
 // are dropped.
 void IgnoreRuntimeFolderComplaints();

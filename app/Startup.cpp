@@ -244,7 +244,9 @@ int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
 
     // The program takes no arguments, Qt's own options included.
     int ownArgc = argc > 0 ? 1 : 0;
+    HoldPlatformOutput();
     QApplication application(ownArgc, argv);
+    ReleasePlatformOutput();
     if (!displayHoldsColours())
         return 1;
     SetUpApplication();

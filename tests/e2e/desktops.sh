@@ -193,12 +193,14 @@ labwc)
     ;;
 wayland)
     start_gnome_session "$work" no-x11 || { echo "FAIL: no Wayland session"; exit 1; }
-    # The client's side of the protocol: a toplevel named Segmira whose
-    # surface gets a picture once the compositor has configured it. An
-    # object is written interface@id up to libwayland 1.22, interface#id since.
+    # The client's side of the protocol: the registry asked for while the
+    # platform starts, then a toplevel named Segmira whose surface gets a
+    # picture once the compositor has configured it. An object is written
+    # interface@id up to libwayland 1.22, interface#id since.
     launch WAYLAND_DEBUG=client
     shown() {
-        awk '/xdg_toplevel[@#][0-9]+\.set_title\("Segmira"\)/ {titled = 1}
+        awk '/wl_display[@#]1\.get_registry\(/ {registry = 1}
+             registry && /xdg_toplevel[@#][0-9]+\.set_title\("Segmira"\)/ {titled = 1}
              titled && /xdg_surface[@#][0-9]+\.ack_configure/ {configured = 1}
              configured && /wl_surface[@#][0-9]+\.attach\(wl_buffer[@#]/ {found = 1}
              END {exit !found}' "$work/segmira.log"

@@ -6,9 +6,12 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QList>
 #include <QMenu>
+#include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QStyle>
@@ -140,4 +143,47 @@ TMainMenu::TMainMenu(QWidget *parent)
     : QMenuBar(parent)
 {
     InstallAccessibleFactory<QAction, MenuItemAccessible>();
+    // The bar's window is watched as a menu bar watches it for its keys.
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool TMainMenu::event(QEvent *event)
+{
+    const bool handled = QMenuBar::event(event);
+    if (event->type() == QEvent::PaletteChange)
+        noteStyleColours();
+    return handled;
+}
+
+// Qt gives the window its new colours before it works out its children's:
+// the bar then lays the style's own colours over the window's new ones.
+bool TMainMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::PaletteChange && styleColoured_)
+        followApplicationColours();
+    return QMenuBar::eventFilter(watched, event);
+}
+
+// The colours of the bar's own palette that differ from its window's.
+void TMainMenu::noteStyleColours()
+{
+    styleColoured_ = testAttribute(Qt::WA_SetPalette);
+    if (!styleColoured_)
+        return;
+    const QPalette window = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+    styleColours_ = QPalette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourGroup = static_cast<QPalette::ColorGroup>(group);
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            if (colourRole != QPalette::NoRole && palette().brush(colourGroup, colourRole) != window.brush(colourGroup, colourRole))
+                styleColours_.setBrush(colourGroup, colourRole, palette().brush(colourGroup, colourRole));
+        }
+    }
+}
+
+void TMainMenu::followApplicationColours()
+{
+    setPalette(styleColours_);
 }
