@@ -1,13 +1,17 @@
 #include "GroupFrames.h"
 
-#include <QGroupBox>
 #include <QImage>
-#include <QMargins>
+#include <QList>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRectF>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <qdrawutil.h>
+#include <QTransform>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -17,10 +21,89 @@ QImage frameImage()
     return QImage(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
 }
 
-// Fusion's measures round its frame image: the corners it keeps unstretched,
-// and the room above the frame beside a group's title or check box.
-constexpr QMargins FrameCorners(6, 6, 6, 6);
-constexpr int FrameTopMargin = 3;
+// A piece of a pixmap drawn into a rectangle.
+struct Piece
+{
+    QRectF target;
+    QPixmap pixmap;
+    QRectF source;
+};
+
+// Takes down the pixmaps a style draws, each where it draws it, and draws
+// nothing: what a frame is made of, at the places the style's version of Qt
+// gives it.
+class PieceEngine : public QPaintEngine
+{
+public:
+    PieceEngine()
+        : QPaintEngine(AllFeatures)
+    {
+    }
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & DirtyTransform)
+            transform_ = state.transform();
+    }
+    void drawPixmap(const QRectF &target, const QPixmap &pixmap, const QRectF &source) override
+    {
+        pieces << Piece{transform_.mapRect(target), pixmap, source};
+    }
+
+    QList<Piece> pieces;
+
+private:
+    QTransform transform_;
+};
+
+class PieceRecorder : public QPaintDevice
+{
+public:
+    explicit PieceRecorder(const QRect &area)
+        : area_(area)
+    {
+    }
+
+    QPaintEngine *paintEngine() const override { return &engine; }
+    mutable PieceEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        constexpr int dotsPerInch = 96;
+        switch (metric) {
+        case PdmWidth:
+            return area_.right() + 1;
+        case PdmHeight:
+            return area_.bottom() + 1;
+        case PdmWidthMM:
+            return qRound((area_.right() + 1) * 25.4 / dotsPerInch);
+        case PdmHeightMM:
+            return qRound((area_.bottom() + 1) * 25.4 / dotsPerInch);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return dotsPerInch;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    QRect area_;
+};
 
 } // namespace
 
@@ -55,10 +138,21 @@ void GroupFrames::drawPrimitive(PrimitiveElement element, const QStyleOption *op
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    // A group with neither title nor check box has its frame up at the top.
-    const auto *box = qobject_cast<const QGroupBox *>(widget);
-    const bool headed = !box || box->isCheckable() || !box->title().isEmpty();
-    const int top = FrameTopMargin
-        + (headed ? qMax(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height()) : 0);
-    qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), FrameCorners, frame_);
+    // The style's own frame, taken down piece by piece, and drawn again with
+    // the frame image's pieces taken from the copy that keeps its alpha.
+    PieceRecorder recorder(option->rect);
+    {
+        QPainter recording(&recorder);
+        QProxyStyle::drawPrimitive(element, option, &recording, widget);
+    }
+    const QList<Piece> &pieces = recorder.engine.pieces;
+    const bool ofTheFrame = !pieces.isEmpty() && std::all_of(pieces.begin(), pieces.end(), [this](const Piece &piece) {
+        return piece.pixmap.size() == frame_.size();
+    });
+    if (!ofTheFrame) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    for (const Piece &piece : pieces)
+        painter->drawPixmap(piece.target, frame_, piece.source);
 }

@@ -10,8 +10,9 @@ class QWidget;
 // Draws group boxes as the style beneath does, frames included. Fusion
 // draws a group's frame from an image of faint alpha, which a pixmap takes
 // in the display's own format: at 30 bits a pixel that keeps two bits of
-// alpha, and the frame vanishes. This style draws the same image, at the
-// same place, with its alpha kept.
+// alpha, and the frame vanishes. This style has the style beneath draw the
+// frame as it would, takes down where each piece of the image goes, and
+// draws those pieces from a copy of the image that keeps its alpha.
 class GroupFrames : public QProxyStyle
 {
     Q_OBJECT
