@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
+#include <QRect>
 #include <QRectF>
 #include <QStyleOption>
 
@@ -40,4 +41,18 @@ void EdgedIndicators::drawPrimitive(PrimitiveElement element, const QStyleOption
         painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
     }
     painter->restore();
+}
+
+QRect EdgedIndicators::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
+{
+    QRect rect = QProxyStyle::subElementRect(element, option, widget);
+    if ((element != SE_CheckBoxContents && element != SE_RadioButtonContents) || option->direction != Qt::LeftToRight)
+        return rect;
+    const bool radio = element == SE_RadioButtonContents;
+    const QRect indicator =
+        QProxyStyle::subElementRect(radio ? SE_RadioButtonIndicator : SE_CheckBoxIndicator, option, widget);
+    const int spacing = pixelMetric(radio ? PM_RadioButtonLabelSpacing : PM_CheckBoxLabelSpacing, option, widget);
+    if (rect.left() == indicator.right() + spacing)
+        rect.setLeft(rect.left() + 1);
+    return rect;
 }

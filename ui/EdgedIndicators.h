@@ -3,6 +3,7 @@
 #include <QProxyStyle>
 
 class QPainter;
+class QRect;
 class QStyleOption;
 class QWidget;
 
@@ -11,6 +12,12 @@ class QWidget;
 // the window's background by the contrast a control's edge needs: styles
 // derive the outline from the background, and on a dark one it all but
 // vanishes. On a light scheme every pixel is the style's own.
+//
+// The caption stands where Qt 6.4 and 6.8 put it: a whole indicator's width
+// and the label spacing right of the indicator's left edge. Qt 6.11's common
+// style measures from the indicator's last column instead, a pixel short,
+// and such a place is moved on by that pixel; a style of its own measure
+// keeps its place.
 class EdgedIndicators : public QProxyStyle
 {
     Q_OBJECT
@@ -21,4 +28,5 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
 };

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPoint>
+#include <QRadioButton>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStringList>
@@ -95,6 +96,8 @@ private slots:
     void controlsKeepTheStylesDrawing_data();
     void controlsKeepTheStylesDrawing();
     void groupFramesBeginAlike();
+    void captionsStandBesideIndicators_data();
+    void captionsStandBesideIndicators();
 
 private:
     FormsFixture forms;
@@ -221,6 +224,49 @@ void TestStyles::groupFramesBeginAlike()
     const QPoint digitFrame = frameStart(digitGroup);
     QVERIFY2(digitFrame.x() >= 0, "the digit group draws no frame");
     QCOMPARE(frameStart(dataGroup), digitFrame);
+}
+
+void TestStyles::captionsStandBesideIndicators_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("fusionGap");
+    QTest::addColumn<int>("windowsGap");
+    QTest::newRow("first radio item") << "Common/0" << 8 << 8;
+    QTest::newRow("second radio item") << "Common/1" << 7 << 7;
+    QTest::newRow("Swapped") << "Swapped" << 7 << 7;
+    QTest::newRow("Stay On Top") << "StayOnTop" << 7 << 7;
+}
+
+// The caption's first inked column stands as many pixels right of the
+// indicator as Qt 6.4 and 6.8 put it, in Qt's built-in styles: the capital
+// C a pixel further than the A and the S, by its own side bearing.
+void TestStyles::captionsStandBesideIndicators()
+{
+    QFETCH(QString, name);
+    QFETCH(int, fusionGap);
+    QFETCH(int, windowsGap);
+    const QString style = qApp->style()->name().toLower();
+    if (style != u"fusion" && style != u"windows")
+        QSKIP("the table holds Qt's built-in styles alone");
+    auto *button = qobject_cast<QAbstractButton *>(name.startsWith(QLatin1String("Common/"))
+        ? forms.common()->button(name.section(QLatin1Char('/'), 1).toInt())
+        : forms.child(name.toLatin1().constData()));
+    QVERIFY(button);
+    const bool radio = qobject_cast<QRadioButton *>(button);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect indicator = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
+    // Without the focus, whose frame would stand before the caption.
+    button->clearFocus();
+    const QImage image = shown(button);
+    int inked = -1;
+    for (int x = indicator.right() + 1; x < image.width() && inked < 0; ++x)
+        for (int y = 0; y < image.height() && inked < 0; ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                inked = x;
+    QCOMPARE(inked - indicator.right(), style == u"fusion" ? fusionGap : windowsGap);
 }
 
 QTEST_MAIN(TestStyles)
