@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QStyleOption>
+#include <QWidget>
 
 EdgedIndicators::EdgedIndicators(QStyle *style)
     : QProxyStyle(style)
@@ -43,16 +44,43 @@ void EdgedIndicators::drawPrimitive(PrimitiveElement element, const QStyleOption
     painter->restore();
 }
 
-QRect EdgedIndicators::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
+// The caption's room, as the style beneath measures it or a pixel further
+// on, for a button's whole option.
+QRect EdgedIndicators::captionRoom(bool radio, const QStyleOption *option, const QWidget *widget) const
 {
-    QRect rect = QProxyStyle::subElementRect(element, option, widget);
-    if ((element != SE_CheckBoxContents && element != SE_RadioButtonContents) || option->direction != Qt::LeftToRight)
-        return rect;
-    const bool radio = element == SE_RadioButtonContents;
+    QRect room = QProxyStyle::subElementRect(radio ? SE_RadioButtonContents : SE_CheckBoxContents, option, widget);
+    if (option->direction != Qt::LeftToRight)
+        return room;
     const QRect indicator =
         QProxyStyle::subElementRect(radio ? SE_RadioButtonIndicator : SE_CheckBoxIndicator, option, widget);
     const int spacing = pixelMetric(radio ? PM_RadioButtonLabelSpacing : PM_CheckBoxLabelSpacing, option, widget);
-    if (rect.left() == indicator.right() + spacing)
-        rect.setLeft(rect.left() + 1);
-    return rect;
+    if (room.left() == indicator.right() + spacing)
+        room.setLeft(room.left() + 1);
+    return room;
+}
+
+QRect EdgedIndicators::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
+{
+    if (element == SE_CheckBoxContents || element == SE_RadioButtonContents)
+        return captionRoom(element == SE_RadioButtonContents, option, widget);
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+// The style beneath draws a button's caption in the room it measures
+// itself, not asking this style: the caption is moved to this style's room.
+void EdgedIndicators::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                  const QWidget *widget) const
+{
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if ((element != CE_CheckBoxLabel && element != CE_RadioButtonLabel) || !button || !widget) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const bool radio = element == CE_RadioButtonLabel;
+    QStyleOptionButton whole = *button;
+    whole.rect = widget->rect();
+    QStyleOptionButton moved = *button;
+    if (button->rect == QProxyStyle::subElementRect(radio ? SE_RadioButtonContents : SE_CheckBoxContents, &whole, widget))
+        moved.rect = captionRoom(radio, &whole, widget);
+    QProxyStyle::drawControl(element, &moved, painter, widget);
 }
