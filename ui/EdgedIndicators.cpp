@@ -45,42 +45,39 @@ void EdgedIndicators::drawPrimitive(PrimitiveElement element, const QStyleOption
 }
 
 // The caption's room, as the style beneath measures it or a pixel further
-// on, for a button's whole option.
-QRect EdgedIndicators::captionRoom(bool radio, const QStyleOption *option, const QWidget *widget) const
+// on, for a radio item's whole option.
+QRect EdgedIndicators::captionRoom(const QStyleOption *option, const QWidget *widget) const
 {
-    QRect room = QProxyStyle::subElementRect(radio ? SE_RadioButtonContents : SE_CheckBoxContents, option, widget);
+    QRect room = QProxyStyle::subElementRect(SE_RadioButtonContents, option, widget);
     if (option->direction != Qt::LeftToRight)
         return room;
-    const QRect indicator =
-        QProxyStyle::subElementRect(radio ? SE_RadioButtonIndicator : SE_CheckBoxIndicator, option, widget);
-    const int spacing = pixelMetric(radio ? PM_RadioButtonLabelSpacing : PM_CheckBoxLabelSpacing, option, widget);
-    if (room.left() == indicator.right() + spacing)
+    const QRect indicator = QProxyStyle::subElementRect(SE_RadioButtonIndicator, option, widget);
+    if (room.left() == indicator.right() + pixelMetric(PM_RadioButtonLabelSpacing, option, widget))
         room.setLeft(room.left() + 1);
     return room;
 }
 
 QRect EdgedIndicators::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
 {
-    if (element == SE_CheckBoxContents || element == SE_RadioButtonContents)
-        return captionRoom(element == SE_RadioButtonContents, option, widget);
+    if (element == SE_RadioButtonContents)
+        return captionRoom(option, widget);
     return QProxyStyle::subElementRect(element, option, widget);
 }
 
-// The style beneath draws a button's caption in the room it measures
+// The style beneath draws a radio item's caption in the room it measures
 // itself, not asking this style: the caption is moved to this style's room.
 void EdgedIndicators::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                   const QWidget *widget) const
 {
     const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-    if ((element != CE_CheckBoxLabel && element != CE_RadioButtonLabel) || !button || !widget) {
+    if (element != CE_RadioButtonLabel || !button || !widget) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
-    const bool radio = element == CE_RadioButtonLabel;
     QStyleOptionButton whole = *button;
     whole.rect = widget->rect();
     QStyleOptionButton moved = *button;
-    if (button->rect == QProxyStyle::subElementRect(radio ? SE_RadioButtonContents : SE_CheckBoxContents, &whole, widget))
-        moved.rect = captionRoom(radio, &whole, widget);
+    if (button->rect == QProxyStyle::subElementRect(SE_RadioButtonContents, &whole, widget))
+        moved.rect = captionRoom(&whole, widget);
     QProxyStyle::drawControl(element, &moved, painter, widget);
 }

@@ -13,11 +13,11 @@ class QWidget;
 // derive the outline from the background, and on a dark one it all but
 // vanishes. On a light scheme every pixel is the style's own.
 //
-// The caption stands where Qt 6.4 and 6.8 put it: a whole indicator's width
-// and the label spacing right of the indicator's left edge. Qt 6.11's common
-// style measures from the indicator's last column instead, a pixel short,
-// and such a place is moved on by that pixel; a style of its own measure
-// keeps its place.
+// A radio item's caption stands where Qt 6.4 and 6.8 put it: a whole
+// indicator's width and the label spacing right of the indicator's left
+// edge. Qt 6.11's common style measures it from the indicator's last column
+// instead, as it always has a check box's, a pixel short: such a place is
+// moved on by that pixel; a style of its own measure keeps its place.
 class EdgedIndicators : public QProxyStyle
 {
     Q_OBJECT
@@ -33,5 +33,5 @@ public:
                      const QWidget *widget = nullptr) const override;
 
 private:
-    QRect captionRoom(bool radio, const QStyleOption *option, const QWidget *widget) const;
+    QRect captionRoom(const QStyleOption *option, const QWidget *widget) const;
 };
