@@ -62,7 +62,7 @@ private:
 class PieceRecorder : public QPaintDevice
 {
 public:
-    explicit PieceRecorder(const QRect &area)
+    explicit PieceRecorder(QRect area)
         : area_(area)
     {
     }
