@@ -132,10 +132,11 @@ geometry() {
 # the menu bar, and runs on for eight rows and more, which no antialiased
 # text does; column 85 crosses it clear of the menus' names and the captions.
 # The window itself is shot: a compositor's windows are not in a shot of the
-# root window.
+# root window. A display of 30 bits gives a shot of 16 bits a channel, read
+# in 8.
 bar_a_fill_row() { # bar_a_fill_row WINDOW SCALE
     timeout 5 import -window "$1" "$work/menubar.png" 2>/dev/null &&
-        convert "$work/menubar.png" -crop "1x$((150 * $2))+$((85 * $2))+0" +repage txt:- |
+        convert "$work/menubar.png" -crop "1x$((150 * $2))+$((85 * $2))+0" +repage -depth 8 txt:- |
         awk -F'[,:]' '/#808080/ {if (!run++) first = $2; if (run == 8 && !found++) print first; next} {run = 0}' | grep .
 }
 menubar_height() {

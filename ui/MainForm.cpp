@@ -41,6 +41,7 @@ TForm1::TForm1(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | FixedFrameHint);
     FitControlsToStyle(this);
+    KeepDigitsApart(ui->Edit1);
     PlaceDataOverLegend();
     // The controls a change redraws, each over a group box whose drawing
     // beneath it would cost more than the control itself.

@@ -843,12 +843,12 @@ void TestMainForm::radioItemsStandInsideTheFrame()
     QVERIFY(items[0].bottom() < items[1].top());
 }
 
-// Each style leaves its own room inside the frame; in it, the items stand
-// eight pixels in from the left edge, in rows of one height, one under the
-// other.
+// The style the group is drawn by leaves its own room inside the frame; in
+// it, the items stand eight pixels in from the left edge, in rows of one
+// height, one under the other.
 void TestMainForm::radioItemsStandInTheirRows()
 {
-    const QString style = QApplication::style()->name().toLower();
+    const QString style = forms.common()->style()->name().toLower();
     const QMap<QString, QList<QRect>> rows{
         {QStringLiteral("fusion"), {QRect(8, 21, 86, 16), QRect(8, 37, 86, 16)}},
         {QStringLiteral("windows"), {QRect(8, 17, 87, 19), QRect(8, 36, 87, 19)}},

@@ -1,6 +1,7 @@
 // The windows in the style QT_STYLE_OVERRIDE names, read from their pixels:
 // every caption is drawn whole, and the two radio items' indicators are the
-// same image, each inside its row; which controls that style draws itself.
+// same image, each inside its row; which controls that style draws itself,
+// and that the groups' frames begin alike.
 
 #include "formsfixture.h"
 
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPoint>
+#include <QRadioButton>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStringList>
@@ -32,6 +35,26 @@ QRect difference(const QImage &a, const QImage &b)
             if (a.pixel(x, y) != b.pixel(x, y))
                 found |= QRect(x, y, 1, 1);
     return found;
+}
+
+// Where a group's frame begins in its box, read from the pixels: the
+// leftmost column drawn over half the box's height or more in one run, and
+// the top of that run. The ground is the box's top-left pixel, above the
+// frame and left of the title.
+QPoint frameStart(QWidget *box)
+{
+    const QImage image = shown(box);
+    const QRgb ground = image.pixel(0, 0);
+    for (int x = 0; x < image.width() / 2; ++x) {
+        int runTop = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) == ground)
+                runTop = y + 1;
+            else if (y - runTop + 1 >= image.height() / 2)
+                return QPoint(x, runTop);
+        }
+    }
+    return QPoint(-1, -1);
 }
 
 QString caption(QWidget *control)
@@ -72,6 +95,9 @@ private slots:
     void radioIndicatorsAreAlike();
     void controlsKeepTheStylesDrawing_data();
     void controlsKeepTheStylesDrawing();
+    void groupFramesBeginAlike();
+    void captionsStandBesideIndicators_data();
+    void captionsStandBesideIndicators();
 
 private:
     FormsFixture forms;
@@ -150,16 +176,16 @@ void TestStyles::controlsKeepTheStylesDrawing_data()
     QTest::newRow("menu bar") << "MainMenu1" << QStringList();
     QTest::newRow("File menu") << "Menu1" << QStringList();
     QTest::newRow("Help menu") << "Help1" << QStringList();
-    QTest::newRow("digit group") << "GroupBox1" << QStringList();
     // The Windows style's title "Binary Data On Port:" needs more room than its
-    // group leaves it.
+    // group leaves it, and the groups side by side take one look.
+    QTest::newRow("digit group") << "GroupBox1" << windows;
     QTest::newRow("data group") << "GroupBox2" << windows;
     // The field's text and the Windows style's frame round it need more room
     // than the field has.
     QTest::newRow("data field") << "Edit1" << windows;
     QTest::newRow("Swapped") << "Swapped" << QStringList();
     QTest::newRow("Stay On Top") << "StayOnTop" << QStringList();
-    QTest::newRow("Common group") << "Common" << QStringList();
+    QTest::newRow("Common group") << "Common" << windows;
     QTest::newRow("first radio item") << "Common/0" << QStringList();
     QTest::newRow("second radio item") << "Common/1" << QStringList();
     QTest::newRow("OK button") << "Button1" << QStringList();
@@ -186,6 +212,61 @@ void TestStyles::controlsKeepTheStylesDrawing()
         drawing = proxy->baseStyle();
     const QString drawnBy = drawing->name().toLower();
     QCOMPARE(drawnBy, fusionIn.contains(style) ? QStringLiteral("fusion") : style);
+}
+
+// The data group's frame begins where the digit group's does, from its
+// box's top-left corner: the two groups side by side are drawn in one look.
+void TestStyles::groupFramesBeginAlike()
+{
+    QWidget *digitGroup = forms.child("GroupBox1");
+    QWidget *dataGroup = forms.child("GroupBox2");
+    QVERIFY(digitGroup && dataGroup);
+    const QPoint digitFrame = frameStart(digitGroup);
+    QVERIFY2(digitFrame.x() >= 0, "the digit group draws no frame");
+    QCOMPARE(frameStart(dataGroup), digitFrame);
+}
+
+void TestStyles::captionsStandBesideIndicators_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("fusionGap");
+    QTest::addColumn<int>("windowsGap");
+    QTest::newRow("first radio item") << "Common/0" << 8 << 8;
+    QTest::newRow("second radio item") << "Common/1" << 7 << 7;
+    QTest::newRow("Swapped") << "Swapped" << 7 << 7;
+    QTest::newRow("Stay On Top") << "StayOnTop" << 7 << 7;
+}
+
+// The caption's first inked column stands as many pixels right of the
+// indicator as Qt 6.4 and 6.8 put it, in Qt's built-in styles: the capital
+// C a pixel further than the A and the S, by its own side bearing.
+void TestStyles::captionsStandBesideIndicators()
+{
+    QFETCH(QString, name);
+    QFETCH(int, fusionGap);
+    QFETCH(int, windowsGap);
+    const QString style = qApp->style()->name().toLower();
+    if (style != u"fusion" && style != u"windows")
+        QSKIP("the table holds Qt's built-in styles alone");
+    auto *button = qobject_cast<QAbstractButton *>(name.startsWith(QLatin1String("Common/"))
+        ? forms.common()->button(name.section(QLatin1Char('/'), 1).toInt())
+        : forms.child(name.toLatin1().constData()));
+    QVERIFY(button);
+    const bool radio = qobject_cast<QRadioButton *>(button);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect indicator = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
+    // Without the focus, whose frame would stand before the caption.
+    button->clearFocus();
+    const QImage image = shown(button);
+    int inked = -1;
+    for (int x = indicator.right() + 1; x < image.width() && inked < 0; ++x)
+        for (int y = 0; y < image.height() && inked < 0; ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                inked = x;
+    QCOMPARE(inked - indicator.right(), style == u"fusion" ? fusionGap : windowsGap);
 }
 
 QTEST_MAIN(TestStyles)

@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
+#include <QRect>
 #include <QRectF>
 #include <QStyleOption>
+#include <QWidget>
 
 EdgedIndicators::EdgedIndicators(QStyle *style)
     : QProxyStyle(style)
@@ -48,4 +50,42 @@ QColor EdgedIndicators::edgeFor(const QColor &background, const QColor &text) co
         edge_ = IsDarkScheme(background, text) ? EdgeBetween(background, text, EdgeContrast) : QColor();
     }
     return edge_;
+}
+
+// The caption's room, as the style beneath measures it or a pixel further
+// on, for a radio item's whole option.
+QRect EdgedIndicators::captionRoom(const QStyleOption *option, const QWidget *widget) const
+{
+    QRect room = QProxyStyle::subElementRect(SE_RadioButtonContents, option, widget);
+    if (option->direction != Qt::LeftToRight)
+        return room;
+    const QRect indicator = QProxyStyle::subElementRect(SE_RadioButtonIndicator, option, widget);
+    if (room.left() == indicator.right() + pixelMetric(PM_RadioButtonLabelSpacing, option, widget))
+        room.setLeft(room.left() + 1);
+    return room;
+}
+
+QRect EdgedIndicators::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
+{
+    if (element == SE_RadioButtonContents)
+        return captionRoom(option, widget);
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+// The style beneath draws a radio item's caption in the room it measures
+// itself, not asking this style: the caption is moved to this style's room.
+void EdgedIndicators::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                  const QWidget *widget) const
+{
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if (element != CE_RadioButtonLabel || !button || !widget) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    QStyleOptionButton whole = *button;
+    whole.rect = widget->rect();
+    QStyleOptionButton moved = *button;
+    if (button->rect == QProxyStyle::subElementRect(SE_RadioButtonContents, &whole, widget))
+        moved.rect = captionRoom(&whole, widget);
+    QProxyStyle::drawControl(element, &moved, painter, widget);
 }

@@ -5,6 +5,10 @@
 #include <QDynamicPropertyChangeEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QList>
 #include <QMenu>
 #include <QResource>
@@ -50,6 +54,46 @@ bool LayoutFonts::eventFilter(QObject *watched, QEvent *event)
     }
     widget->setFont(font);
     return false;
+}
+
+namespace {
+
+// Whether the font's glyphs are drawn in two shades, ink and none.
+bool drawnBilevel(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const QString digit(QLatin1Char('0'));
+    QImage image(metrics.horizontalAdvance(digit) + 2, metrics.height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(1, metrics.ascent(), digit);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            if (alpha != 0 && alpha != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void KeepDigitsApart(QWidget *control)
+{
+    const QFont hinted = control->font();
+    if (!drawnBilevel(hinted))
+        return;
+    const QChar digit(QLatin1Char('0'));
+    QFont unhinted = hinted;
+    unhinted.setHintingPreference(QFont::PreferNoHinting);
+    unhinted.setLetterSpacing(QFont::AbsoluteSpacing, QFontMetricsF(hinted).horizontalAdvance(digit)
+                                                          - QFontMetricsF(unhinted).horizontalAdvance(digit));
+    control->setFont(unhinted);
 }
 
 // The faces the program carries, none where it uses the system's copy, are

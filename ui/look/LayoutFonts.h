@@ -38,6 +38,14 @@ private:
 // not hang on the fonts a machine happens to have.
 void UseLayoutFaces();
 
+// Where text is drawn without antialiasing, as a user's font configuration
+// may have it, hinting draws the face's digits a pixel wider than their
+// step, and side by side they join: the control's font is then drawn
+// unhinted, its characters spaced back to the digits' whole-pixel step.
+// Antialiased text is left as it is. To be called once the layout has set
+// the control's font.
+void KeepDigitsApart(QWidget *control);
+
 // Where the program carries its face and Qt finds fonts through fontconfig,
 // gives Qt a font configuration of the program's own, empty but for the
 // carried faces, which the first window adds: no system font configuration

@@ -1,6 +1,7 @@
 #include "StyleFit.h"
 
 #include "EdgedIndicators.h"
+#include "GroupFrames.h"
 #include "controls/TEdit.h"
 
 #include <QAbstractButton>
@@ -116,15 +117,45 @@ QStyle *edged(bool ownStyle)
     return ownStyle ? overOwn : overFusion;
 }
 
+// Group boxes over the application's style or over Fusion, with their
+// frames kept where this display would lose them.
+QStyle *keptFrames(bool ownStyle)
+{
+    const auto make = [](const QString &key) {
+        QStyle *made = new GroupFrames(QStyleFactory::create(key));
+        made->setParent(qApp);
+        return made;
+    };
+    static QStyle *const overOwn = make(QApplication::style()->name());
+    static QStyle *const overFusion = make(QStringLiteral("Fusion"));
+    return ownStyle ? overOwn : overFusion;
+}
+
 } // namespace
 
 void FitControlsToStyle(QWidget *window)
 {
+    const QList<QWidget *> controls = window->findChildren<QWidget *>();
+    // The group boxes take one look, side by side: where one does not fit
+    // the style at hand, none of them is drawn in it.
+    bool groupsOwnStyle = true;
+    for (QWidget *control : controls) {
+        if (qobject_cast<QGroupBox *>(control)) {
+            control->ensurePolished();
+            groupsOwnStyle = groupsOwnStyle && fits(control);
+        }
+    }
     // Parents before children: a group's items are placed in the room its
     // own style leaves them.
-    const QList<QWidget *> controls = window->findChildren<QWidget *>();
     for (QWidget *control : controls) {
         control->ensurePolished();
+        if (qobject_cast<QGroupBox *>(control)) {
+            if (GroupFrames::losesFrames(groupsOwnStyle ? control->style() : fusion()))
+                control->setStyle(keptFrames(groupsOwnStyle));
+            else if (!groupsOwnStyle)
+                control->setStyle(fusion());
+            continue;
+        }
         const bool ownStyle = fits(control);
         if (qobject_cast<QCheckBox *>(control) || qobject_cast<QRadioButton *>(control))
             control->setStyle(edged(ownStyle));
