@@ -486,6 +486,8 @@ std::string askAccessibilityBus(const Socket &socket, Reply &reply)
 BusProbe ProbeSessionBus(const std::string &addresses, std::chrono::milliseconds bound, std::string *accessibilityBus)
 {
     const Clock::time_point deadline = Clock::now() + bound;
+    if (accessibilityBus)
+        accessibilityBus->clear();
     std::string_view rest = addresses;
     while (!rest.empty()) {
         const std::string_view address = takeField(rest, ';');

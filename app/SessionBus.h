@@ -36,7 +36,7 @@ struct BusProbe {
 // authentication, then the Hello call, each answered within the bound
 // altogether. Given accessibilityBus, a bus that answers is asked, within
 // the same bound, for the address of the accessibility bus, which is left
-// empty where the bus knows none.
+// empty where there is none to be had.
 BusProbe ProbeSessionBus(const std::string &addresses, std::chrono::milliseconds bound = BusAnswerBound,
                          std::string *accessibilityBus = nullptr);
 
