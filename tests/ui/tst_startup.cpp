@@ -30,12 +30,18 @@ namespace {
 
 constexpr char ChildVariable[] = "SEGMIRA_STARTUP_CHILD";
 
+// Set to "late", the child closes its window only once the start's bound
+// has passed.
+constexpr char LateVariable[] = "SEGMIRA_STARTUP_LATE";
+
 // The program as main() starts it, with a warning once its loop runs, and
 // then File > Exit's close.
 int runProgram(int argc, char *argv[])
 {
     return RunSegmira(argc, argv, [](TForm1 &form) {
-        QTimer::singleShot(0, &form, [&form] {
+        const auto close = std::chrono::duration_cast<std::chrono::milliseconds>(
+            qEnvironmentVariableIsSet(LateVariable) ? StartBound + std::chrono::seconds(1) : std::chrono::seconds(0));
+        QTimer::singleShot(close, &form, [&form] {
             qWarning("segmira-test: a warning after the start");
             form.close();
         });
@@ -57,6 +63,7 @@ private slots:
     void badStarts();
     void fatalWarning();
     void brokenStderr();
+    void runsPastTheBound();
 
 private:
     QTemporaryDir folder_;
@@ -272,6 +279,16 @@ void TestStartup::fatalWarning()
     const Ended ended = runChild({QStringLiteral("QT_FATAL_WARNINGS=1"), QStringLiteral("QT_STYLE_OVERRIDE=nonesuch")});
     QVERIFY(ended.crashed);
     QVERIFY2(ended.said.contains(u"nonesuch"), qPrintable(ended.said));
+}
+
+// A start whose window was drawn is not ended by the start's bound.
+void TestStartup::runsPastTheBound()
+{
+    const Ended ended = runChild({QString::fromLatin1(LateVariable) + QStringLiteral("=1")});
+    QVERIFY(!ended.crashed);
+    QCOMPARE(ended.status, 0);
+    QCOMPARE(ownLines(ended.said), QStringList());
+    QVERIFY(ended.took > StartBound.count());
 }
 
 // With stderr a pipe whose reader has gone, the start's lines are lost,
