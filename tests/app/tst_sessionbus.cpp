@@ -194,14 +194,16 @@ private:
             say(connection, "OK 0123456789abcdef0123456789abcdef\r\n");
             if (behaviour_ == Behaviour::AuthThenMute || !readUpTo(connection, "Hello"))
                 continue;
+            const bool asked = behaviour_ == Behaviour::KnowsA11y || behaviour_ == Behaviour::KnowsNoA11y;
             if (behaviour_ == Behaviour::ReplyGarbage)
                 say(connection, "xxxx");
+            else if (asked) // Hello's whole reply, the connection's unique name
+                say(connection, busMessage(2, 1, ":1.0"));
             else // the fixed start of a method return, and the rest of its header
                 say(connection, std::string("l\2\1\1", 4) + std::string(12, '\0'));
-            if ((behaviour_ != Behaviour::KnowsA11y && behaviour_ != Behaviour::KnowsNoA11y)
-                || !readUpTo(connection, "GetAddress"))
+            if (!asked || !readUpTo(connection, "GetAddress"))
                 continue;
-            say(connection, busMessage(4, 0, ":1.0"));
+            say(connection, busMessage(4, 0, "NameAcquired"));
             if (behaviour_ == Behaviour::KnowsA11y)
                 say(connection, busMessage(2, 2, A11yAddress));
             else
