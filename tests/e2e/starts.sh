@@ -323,6 +323,13 @@ ends_bounded "a mute Wayland display" "$bounded the Wayland display $work/mute-w
 ends_bounded "a mute Wayland display, the platform Qt's choice" "$bounded the Wayland display $work/mute-wayland" \
     -u DISPLAY WAYLAND_DISPLAY="$work/mute-wayland"
 
+# A bus that goes through the probe and hangs for Qt's own connection after it.
+/usr/bin/python3 "$(dirname "$0")/oncebus.py" "$work/once-bus" "$work/live/bus" &
+pids+=($!)
+wait_for test -S "$work/once-bus"
+ends_bounded "a session bus that answers the probe alone" "$bounded the session bus at unix:path=$work/once-bus" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/once-bus"
+
 # --- a runtime folder that is not the user's private one ---------------------
 
 # Qt is not to complain of it, nor make or change a folder (its own would be

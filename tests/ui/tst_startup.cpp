@@ -221,6 +221,9 @@ void TestStartup::badStarts_data()
                        "point, not a comma); starting without it"));
     add("control characters in a scale", {QStringLiteral("QT_SCALE_FACTOR=\x1b[31m2\n")}, 0,
         QStringLiteral("segmira: QT_SCALE_FACTOR=\\x1b[31m2\\x0a ") + scales);
+    add("control characters in a bus address", {QStringLiteral("DBUS_SESSION_BUS_ADDRESS=tcp:host=a\n\x1b[2J.invalid,port=1")}, 0,
+        QStringLiteral("segmira: the session bus at tcp:host=a\\x0a\\x1b[2J.invalid,port=1 cannot be checked in time; "
+                       "starting without it"));
     add("a font setting of 192 dpi", {QStringLiteral("QT_FONT_DPI=192")}, 0, {});
     add("a font setting of 100000 dpi", {QStringLiteral("QT_FONT_DPI=100000")}, 0,
         QStringLiteral("segmira: QT_FONT_DPI=100000 ") + dpis);
