@@ -324,7 +324,8 @@ ends_bounded "a mute Wayland display, the platform Qt's choice" "$bounded the Wa
     -u DISPLAY WAYLAND_DISPLAY="$work/mute-wayland"
 
 # A bus that goes through the probe and hangs for Qt's own connection after it.
-/usr/bin/python3 "$(dirname "$0")/oncebus.py" "$work/once-bus" "$work/live/bus" &
+# It passes on to the session's own bus, which has no accessibility service.
+/usr/bin/python3 "$(dirname "$0")/oncebus.py" "$work/once-bus" "$work/bus" &
 pids+=($!)
 wait_for test -S "$work/once-bus"
 ends_bounded "a session bus that answers the probe alone" "$bounded the session bus at unix:path=$work/once-bus" \
