@@ -224,6 +224,13 @@ void HoldStartMessages()
     qInstallMessageHandler(holdMessage);
 }
 
+std::chrono::milliseconds StartBoundSetting()
+{
+    bool number = false;
+    const int seconds = qEnvironmentVariableIntValue("SEGMIRA_START_SECONDS", &number);
+    return number && seconds > 0 ? std::chrono::seconds(seconds) : StartBound;
+}
+
 bool WatchStart(std::chrono::milliseconds bound)
 {
     try {

@@ -31,13 +31,18 @@ void ReleaseStartMessages();
 // is taken for one that never answers.
 constexpr std::chrono::milliseconds StartBound{4000};
 
+// The bound, or the whole number of seconds SEGMIRA_START_SECONDS gives,
+// for a start under a tool that makes it many times slower (valgrind, an
+// emulator).
+std::chrono::milliseconds StartBoundSetting();
+
 // Watches the start: if the main window's first frame is not drawn within
 // the bound, the held messages are written out, then one line that names
 // what the start was waiting for, and the program ends with status 1. The
 // watch runs in a thread of its own, as the start may be held up anywhere
 // in the main thread, inside Qt or a library it calls. False when no thread
 // can be made, which has been said in one line.
-bool WatchStart(std::chrono::milliseconds bound = StartBound);
+bool WatchStart(std::chrono::milliseconds bound);
 // What the start waits for from now on: "the display :0".
 void StartWaitsFor(const QString &what);
 // The main window's first frame is on the screen, or the program ends.

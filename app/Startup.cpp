@@ -369,7 +369,7 @@ int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
     if (!limitsAllowStart())
         return 1;
 #endif
-    if (!WatchStart())
+    if (!WatchStart(StartBoundSetting()))
         return 1;
     HoldStartMessages();
     const BusesInUse buses = prepareStart();

@@ -266,17 +266,19 @@ fi
 # --- displays that never answer ------------------------------------------------
 
 # The start is bounded as a whole: where the display takes the connection and
-# never answers, the program ends within its bound of 4 s with one line that
-# names the display, and status 1; it starts nothing and writes nothing.
+# never answers, the program ends within its bound (4 s, or what
+# SEGMIRA_START_SECONDS says) with one line that names the display, and
+# status 1; it starts nothing and writes nothing.
+bound=${SEGMIRA_START_SECONDS:-4}
 ends_bounded() { # ends_bounded DESCRIPTION LINE ENV...
     local description=$1 line=$2 began took status did
     shift 2
     tracing "$work/bounded-trace"
     began=$(date +%s%N)
-    timeout 20 env "$@" "${traced[@]}" "$program" >"$work/stdout" 2>"$work/stderr"
+    timeout $((bound + 20)) env "$@" "${traced[@]}" "$program" >"$work/stdout" 2>"$work/stderr"
     status=$?
     took=$((($(date +%s%N) - began) / 1000000))
-    if [ "$status" -eq 1 ] && [ "$(cat "$work/stderr")" = "$line" ] && [ "$took" -lt 6000 ]; then
+    if [ "$status" -eq 1 ] && [ "$(cat "$work/stderr")" = "$line" ] && [ "$took" -lt $((bound * 1000 + 2000)) ]; then
         pass "$description: after $took ms, status 1: $line"
     else
         fail "$description: after $took ms, status $status: $(cat "$work/stderr")"
@@ -284,7 +286,7 @@ ends_bounded() { # ends_bounded DESCRIPTION LINE ENV...
     did=$(own_doings "$work/bounded-trace")
     [ -z "$did" ] && pass "$description: no process started, nothing written" || fail "$description: $did"
 }
-bounded="segmira: no window after 4 seconds, waiting for"
+bounded="segmira: no window after $bound seconds, waiting for"
 # A display number no X server has: its lock is taken for the test's own mute
 # listener, at the abstract name the X library tries first.
 for number in $(seq 900 999); do

@@ -40,7 +40,7 @@ int runProgram(int argc, char *argv[])
 {
     return RunSegmira(argc, argv, [](TForm1 &form) {
         const auto close = std::chrono::duration_cast<std::chrono::milliseconds>(
-            qEnvironmentVariableIsSet(LateVariable) ? StartBound + std::chrono::seconds(1) : std::chrono::seconds(0));
+            qEnvironmentVariableIsSet(LateVariable) ? StartBoundSetting() + std::chrono::seconds(1) : std::chrono::seconds(0));
         QTimer::singleShot(close, &form, [&form] {
             qWarning("segmira-test: a warning after the start");
             form.close();
@@ -241,7 +241,15 @@ void TestStartup::badStarts_data()
         QStringLiteral("segmira: the accessibility bus at autolaunch: would be reached by starting a program, and the "
                        "program starts none; starting without assistive technology"));
     add("a mute Wayland display", {QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=") + mute}, 1,
-        QStringLiteral("segmira: no window after 4 seconds, waiting for the Wayland display ") + mute);
+        QStringLiteral("segmira: no window after %1 seconds, waiting for the Wayland display %2")
+            .arg(double(StartBoundSetting().count()) / 1000)
+            .arg(mute));
+    if (StartBoundSetting() == StartBound) {
+        add("a mute Wayland display, the bound set to 5 s",
+            {QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=") + mute,
+             QStringLiteral("SEGMIRA_START_SECONDS=5")},
+            1, QStringLiteral("segmira: no window after 5 seconds, waiting for the Wayland display ") + mute);
+    }
     add("ten files", {}, 1,
         QStringLiteral("segmira: only 10 files may be open at once (ulimit -n); the program needs 64"), Limit::FewFiles);
     // A sanitizer maps far more than any limit of this size.
@@ -271,7 +279,7 @@ void TestStartup::badStarts()
     QVERIFY2(!ended.crashed, qPrintable(ended.said));
     QCOMPARE(ended.status, status);
     QCOMPARE(ownLines(ended.said), line.isEmpty() ? QStringList() : QStringList{line});
-    QVERIFY2(ended.took < StartBound.count() + 2000, qPrintable(QStringLiteral("took %1 ms").arg(ended.took)));
+    QVERIFY2(ended.took < StartBoundSetting().count() + 2000, qPrintable(QStringLiteral("took %1 ms").arg(ended.took)));
     QVERIFY(!QFile::exists(folder_.filePath(QStringLiteral("touched"))));
 }
 
@@ -291,7 +299,7 @@ void TestStartup::runsPastTheBound()
     QVERIFY(!ended.crashed);
     QCOMPARE(ended.status, 0);
     QCOMPARE(ownLines(ended.said), QStringList());
-    QVERIFY(ended.took > StartBound.count());
+    QVERIFY(ended.took > StartBoundSetting().count());
 }
 
 // With stderr a pipe whose reader has gone, the start's lines are lost,
