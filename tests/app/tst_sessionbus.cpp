@@ -447,8 +447,11 @@ void TestSessionBus::realBus()
 // connection; it is named as another user's.
 void TestSessionBus::anotherUsersBus()
 {
-    if (geteuid() != 0)
-        QSKIP("only root can run a bus as another user");
+    const QStringList asNobody{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QStringLiteral("--clear-groups")};
+    // Not in a user namespace that maps root alone.
+    if (geteuid() != 0 || QProcess::execute(QStringLiteral("setpriv"), asNobody + QStringList{QStringLiteral("true")}) != 0)
+        QSKIP("no bus can be run as another user here");
     // Reachable by the other user: the test's folder is the test's alone.
     QTemporaryDir open(QStringLiteral("/tmp/segmira-bus-XXXXXX"));
     QVERIFY(open.isValid());
@@ -456,11 +459,10 @@ void TestSessionBus::anotherUsersBus()
                                       | QFile::WriteOther | QFile::ExeOther));
     const QString address = QStringLiteral("unix:path=") + open.filePath(QStringLiteral("bus"));
     QProcess bus;
-    bus.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                          QStringLiteral("--clear-groups"), QStringLiteral("dbus-daemon"),
-                                          QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                          QStringLiteral("--nopidfile"), QStringLiteral("--address=") + address,
-                                          QStringLiteral("--print-address=1")});
+    bus.start(QStringLiteral("setpriv"), asNobody + QStringList{QStringLiteral("dbus-daemon"), QStringLiteral("--session"),
+                                                                QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                                                                QStringLiteral("--address=") + address,
+                                                                QStringLiteral("--print-address=1")});
     QVERIFY2(bus.waitForReadyRead(10000), "dbus-daemon did not start as nobody");
     const TimedProbe timed = timedProbe(address.toStdString());
     QCOMPARE(int(timed.probe.answer), int(BusAnswer::Foreign));

@@ -240,7 +240,7 @@ else
 fi
 # Another user's bus, as after sudo -E: it takes the credentials and ends the
 # connection.
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -eq 0 ] && setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null; then
     # Outside the test's private folder, where the other user can listen.
     others=$(mktemp -d /tmp/segmira-others-bus-XXXXXX)
     chmod 755 "$others"
@@ -260,7 +260,7 @@ if [ "$(id -u)" -eq 0 ]; then
     wait "$others_bus" 2>/dev/null
     rm -rf "$others"
 else
-    echo "note: not root; another user's bus is not tried"
+    echo "note: no process can run as another user here; another user's bus is not tried"
 fi
 
 # --- displays that never answer ------------------------------------------------

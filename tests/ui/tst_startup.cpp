@@ -168,6 +168,20 @@ Ended runChild(const QStringList &settings, const std::function<void()> &inChild
             QString::fromLocal8Bit(program.readAllStandardError()), clock.elapsed()};
 }
 
+// Whether a limit on mapped memory is seen as set: under an emulator such
+// as qemu-user it is the emulator's own, and the program sees none.
+bool memoryLimitSeen()
+{
+    rlimit saved{};
+    getrlimit(RLIMIT_AS, &saved);
+    const rlimit trial{saved.rlim_max == RLIM_INFINITY ? rlim_t(1) << 40 : saved.rlim_max, saved.rlim_max};
+    setrlimit(RLIMIT_AS, &trial);
+    rlimit seen{};
+    getrlimit(RLIMIT_AS, &seen);
+    setrlimit(RLIMIT_AS, &saved);
+    return seen.rlim_cur == trial.rlim_cur;
+}
+
 // The program's own lines, without Qt's and the test's.
 QStringList ownLines(const QString &said)
 {
@@ -253,7 +267,7 @@ void TestStartup::badStarts_data()
     add("ten files", {}, 1,
         QStringLiteral("segmira: only 10 files may be open at once (ulimit -n); the program needs 64"), Limit::FewFiles);
     // A sanitizer maps far more than any limit of this size.
-    if (!sanitized)
+    if (!sanitized && memoryLimitSeen())
         add("100 MB of memory", {}, 1,
             QStringLiteral("segmira: only 97 MB of memory may be mapped (ulimit -v); the program needs 256 MB"),
             Limit::LittleMemory);
