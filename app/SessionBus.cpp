@@ -201,9 +201,10 @@ bool sendAll(const Socket &socket, std::string_view bytes)
     return send(socket.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
 }
 
-// D-Bus's Hello call, the first message on every connection, in the wire
-// format of the machine's own byte order.
-std::string helloCall()
+// A method call without arguments, in the wire format of the machine's own
+// byte order.
+std::string methodCall(std::uint32_t serial, char flags, std::string_view path, std::string_view interface,
+                       std::string_view member, std::string_view destination)
 {
     const auto uint32 = [](std::string &to, std::uint32_t value) {
         to.append(reinterpret_cast<const char *>(&value), sizeof value);
@@ -218,18 +219,24 @@ std::string helloCall()
         fields += value;
         fields += '\0';
     };
-    field(1, 'o', "/org/freedesktop/DBus");
-    field(2, 's', "org.freedesktop.DBus");
-    field(3, 's', "Hello");
-    field(6, 's', "org.freedesktop.DBus");
+    field(1, 'o', path);
+    field(2, 's', interface);
+    field(3, 's', member);
+    field(6, 's', destination);
 
-    std::string message{std::endian::native == std::endian::little ? 'l' : 'B', '\1' /* method call */, '\0', '\1'};
+    std::string message{std::endian::native == std::endian::little ? 'l' : 'B', '\1' /* method call */, flags, '\1'};
     uint32(message, 0); // no body
-    uint32(message, 1); // serial
+    uint32(message, serial);
     uint32(message, std::uint32_t(fields.size()));
     message += fields;
     pad(message);
     return message;
+}
+
+// D-Bus's Hello call, the first message on every connection.
+std::string helloCall()
+{
+    return methodCall(1, '\0', "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello", "org.freedesktop.DBus");
 }
 
 // What a bus says, read up to the deadline.
@@ -272,6 +279,9 @@ public:
         return Read::Done;
     }
 
+    // Bytes read ahead of their time, put back in front of the rest.
+    void giveBack(const std::string &text) { received_.insert(0, text); }
+
 private:
     Read more()
     {
@@ -302,10 +312,50 @@ BusAnswer answerOf(Reply::Read read)
     return read == Reply::Read::Late ? BusAnswer::Silent : BusAnswer::Garbled;
 }
 
+// The user a local socket's listener runs as; nullopt on TCP.
+std::optional<uid_t> listenerOf(const Socket &socket)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (getsockopt(socket.fd(), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return std::nullopt;
+    return credentials.uid;
+}
+
+// The fixed start of every message, as far as the probe reads it.
+struct MessageStart {
+    char type = 0;
+    std::uint32_t bodyLength = 0;
+    std::uint32_t fieldsLength = 0;
+    bool littleEndian = true;
+};
+
+std::uint32_t uint32At(std::string_view bytes, std::size_t at, bool littleEndian)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= std::uint32_t(static_cast<unsigned char>(bytes[at + i])) << (littleEndian ? 8 * i : 8 * (3 - i));
+    return value;
+}
+
+// The fixed sixteen bytes a message starts with: byte order, type, flags,
+// version, the body's length, the serial, the header fields' length.
+std::optional<MessageStart> messageStart(std::string_view header)
+{
+    if (header.size() != 16 || (header[0] != 'l' && header[0] != 'B') || header[3] != 1)
+        return std::nullopt;
+    MessageStart start;
+    start.type = header[1];
+    start.littleEndian = header[0] == 'l';
+    start.bodyLength = uint32At(header, 4, start.littleEndian);
+    start.fieldsLength = uint32At(header, 12, start.littleEndian);
+    return start;
+}
+
 // D-Bus's handshake as a client makes it: the zero byte that carries the
 // credentials, authentication as the user the program runs as, then the
 // Hello call, which a bus answers with a reply (or an error) message.
-BusAnswer handshake(const Socket &socket, Clock::time_point deadline)
+BusAnswer handshake(const Socket &socket, Reply &reply)
 {
     static constexpr char hex[] = "0123456789abcdef";
     std::string auth("\0AUTH EXTERNAL ", 15);
@@ -316,7 +366,6 @@ BusAnswer handshake(const Socket &socket, Clock::time_point deadline)
     auth += "\r\n";
     if (!sendAll(socket, auth))
         return BusAnswer::Garbled;
-    Reply reply(socket, deadline);
     std::string line;
     if (const Reply::Read read = reply.line(line); read != Reply::Read::Done)
         return answerOf(read);
@@ -326,18 +375,119 @@ BusAnswer handshake(const Socket &socket, Clock::time_point deadline)
         return BusAnswer::Garbled;
     // The fixed start of every message: byte order, type, flags, version.
     std::string header;
-    if (const Reply::Read read = reply.bytes(4, header); read != Reply::Read::Done)
+    if (const Reply::Read read = reply.bytes(4, header); read != Reply::Read::Done) {
+        // A bus takes the user's credentials, then ends the connection of a
+        // user it does not serve.
+        const std::optional<uid_t> listener = listenerOf(socket);
+        if (read == Reply::Read::Closed && listener && *listener != geteuid())
+            return BusAnswer::Foreign;
         return answerOf(read);
+    }
     const bool byteOrder = header[0] == 'l' || header[0] == 'B';
     const bool replyOrError = header[1] == 2 || header[1] == 3;
+    reply.giveBack(header);
     return byteOrder && replyOrError && header[3] == 1 ? BusAnswer::Answers : BusAnswer::Garbled;
+}
+
+// One whole message: its type, the serial of the call it replies to (0
+// for none) and its body.
+struct Message {
+    char type = 0;
+    std::uint32_t replySerial = 0;
+    std::string body;
+    bool littleEndian = true;
+};
+
+// The header fields, for the serial a reply answers; false when they are
+// not as D-Bus writes them.
+bool readFields(std::string_view fields, bool littleEndian, std::uint32_t &replySerial)
+{
+    const auto aligned = [](std::size_t at, std::size_t to) { return (at + to - 1) / to * to; };
+    std::size_t at = 0;
+    while ((at = aligned(at, 8)) < fields.size()) {
+        if (at + 2 > fields.size())
+            return false;
+        const char code = fields[at];
+        const std::size_t signatureLength = static_cast<unsigned char>(fields[at + 1]);
+        if (signatureLength != 1 || at + 4 > fields.size())
+            return false;
+        const char type = fields[at + 2];
+        at += 4;
+        if (type == 'g') {
+            if (at >= fields.size())
+                return false;
+            at += 1 + std::size_t(static_cast<unsigned char>(fields[at])) + 1;
+            continue;
+        }
+        at = aligned(at, 4);
+        if (at + 4 > fields.size())
+            return false;
+        const std::uint32_t value = uint32At(fields, at, littleEndian);
+        at += 4;
+        if (type == 's' || type == 'o')
+            at += std::size_t(value) + 1;
+        else if (type != 'u')
+            return false;
+        else if (code == 5)
+            replySerial = value;
+        if (at > fields.size())
+            return false;
+    }
+    return true;
+}
+
+// Reads the next whole message. Its header is bounded, and so is its body:
+// the probe wants no more than an address.
+Reply::Read readMessage(Reply &reply, Message &message)
+{
+    static constexpr std::uint32_t longest = 64 * 1024;
+    std::string header;
+    if (const Reply::Read read = reply.bytes(16, header); read != Reply::Read::Done)
+        return read;
+    const std::optional<MessageStart> start = messageStart(header);
+    if (!start || start->fieldsLength > longest || start->bodyLength > longest)
+        return Reply::Read::Closed;
+    const std::size_t padded = (16 + std::size_t(start->fieldsLength) + 7) / 8 * 8 - 16;
+    std::string fields;
+    if (const Reply::Read read = reply.bytes(padded, fields); read != Reply::Read::Done)
+        return read;
+    message = Message{start->type, 0, {}, start->littleEndian};
+    if (!readFields(std::string_view(fields).substr(0, start->fieldsLength), start->littleEndian, message.replySerial))
+        return Reply::Read::Closed;
+    return reply.bytes(start->bodyLength, message.body);
+}
+
+// Asks the session bus, once through the handshake, for the address of the
+// accessibility bus, as the accessibility bridge does; without starting
+// the service that knows it, where it is not running.
+std::string askAccessibilityBus(const Socket &socket, Reply &reply)
+{
+    static constexpr std::uint32_t serial = 2;
+    static constexpr char noAutoStart = 2;
+    if (!sendAll(socket, methodCall(serial, noAutoStart, "/org/a11y/bus", "org.a11y.Bus", "GetAddress", "org.a11y.Bus")))
+        return {};
+    // The rest of Hello's reply, a signal or two, then the one that answers.
+    Message message;
+    for (int read = 0; read < 16 && readMessage(reply, message) == Reply::Read::Done; ++read) {
+        if (message.replySerial != serial)
+            continue;
+        if (message.type != 2 || message.body.size() < 5)
+            return {};
+        const std::uint32_t length = uint32At(message.body, 0, message.littleEndian);
+        if (length > message.body.size() - 5)
+            return {};
+        return message.body.substr(4, length);
+    }
+    return {};
 }
 
 } // namespace
 
-BusProbe ProbeSessionBus(const std::string &addresses, std::chrono::milliseconds bound)
+BusProbe ProbeSessionBus(const std::string &addresses, std::chrono::milliseconds bound, std::string *accessibilityBus)
 {
     const Clock::time_point deadline = Clock::now() + bound;
+    if (accessibilityBus)
+        accessibilityBus->clear();
     std::string_view rest = addresses;
     while (!rest.empty()) {
         const std::string_view address = takeField(rest, ';');
@@ -369,12 +519,22 @@ BusProbe ProbeSessionBus(const std::string &addresses, std::chrono::milliseconds
             if (!places)
                 return {BusAnswer::Unchecked, std::string(address)};
             connected = connectTcp(*places, deadline);
-        } else {
+        } else if (transport == "nonce-tcp") {
             return {BusAnswer::Unchecked, std::string(address)};
+        } else {
+            // D-Bus passes over a transport it does not know.
+            continue;
         }
         switch (connected.state) {
-        case Connection::Made:
-            return {handshake(connected.socket, deadline), std::string(address)};
+        case Connection::Made: {
+            Reply reply(connected.socket, deadline);
+            BusProbe probe{handshake(connected.socket, reply), std::string(address)};
+            if (probe.answer == BusAnswer::Foreign)
+                probe.owner = listenerOf(connected.socket).value_or(0);
+            if (probe.answer == BusAnswer::Answers && accessibilityBus)
+                *accessibilityBus = askAccessibilityBus(connected.socket, reply);
+            return probe;
+        }
         case Connection::Waiting:
             return {BusAnswer::Silent, std::string(address)};
         case Connection::Refused:

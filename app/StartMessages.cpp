@@ -15,8 +15,12 @@
 #include <unistd.h>
 #endif
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -26,18 +30,78 @@ struct HeldMessage {
     QString text;
 };
 
-QList<HeldMessage> &heldMessages()
+// What the main thread and the start's watch share: the messages held, and
+// how far the start has come.
+struct StartState {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    QString waitingFor = QStringLiteral("the start-up");
+    QList<HeldMessage> messages;
+};
+
+// Never destroyed: the watch may still wait on it as the program ends.
+StartState &startState()
 {
-    static QList<HeldMessage> messages;
-    return messages;
+    static auto *state = new StartState;
+    return *state;
+}
+
+// With the state's lock held.
+void writeHeldMessages()
+{
+    for (const HeldMessage &message : std::as_const(startState().messages))
+        std::fprintf(stderr, "%s\n", qPrintable(message.text));
+    startState().messages.clear();
 }
 
 void writeMessages()
 {
     qInstallMessageHandler(nullptr);
-    for (const HeldMessage &message : std::as_const(heldMessages()))
-        std::fprintf(stderr, "%s\n", qPrintable(message.text));
-    heldMessages().clear();
+    const std::scoped_lock lock(startState().mutex);
+    writeHeldMessages();
+}
+
+QString escaped(const QString &text)
+{
+    QString line;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
+}
+
+// Whether Qt's setting makes a message of this type end the program: a
+// number other than zero, or any other text, as Qt reads it.
+bool fatalBySetting(QtMsgType type)
+{
+    const auto set = [](const char *variable) {
+        const QByteArray value = qgetenv(variable);
+        bool number = false;
+        return !value.isEmpty() && (value.toInt(&number, 0) != 0 || !number);
+    };
+    return (type == QtCriticalMsg && set("QT_FATAL_CRITICALS"))
+        || ((type == QtWarningMsg || type == QtCriticalMsg) && set("QT_FATAL_WARNINGS"));
+}
+
+void restoreStandardError();
+
+void watch(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds bound)
+{
+    StartState &state = startState();
+    std::unique_lock lock(state.mutex);
+    if (state.done.wait_until(lock, deadline, [&state] { return state.finished; }))
+        return;
+    // A start held up inside the platform's own start has its stream in
+    // memory: the line is for the user's.
+    restoreStandardError();
+    writeHeldMessages();
+    std::fprintf(stderr, "segmira: no window after %.3g seconds, waiting for %s\n", double(bound.count()) / 1000,
+                 qPrintable(state.waitingFor));
+    std::_Exit(1);
 }
 
 // The platforms Qt was told to try, in order, without their options.
@@ -155,13 +219,17 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         const QString why = message.contains(QLatin1String("platform plugin")) ? platformFailure(message)
                                                                                  : withSetting(message.simplified());
         restoreStandardError();
-        std::fprintf(stderr, "segmira: %s\n", qPrintable(why));
+        std::fprintf(stderr, "segmira: %s\n", qPrintable(escaped(why)));
         std::_Exit(1);
     }
     // Qt's complaint that it cannot use the runtime folder it was pointed at.
     if (runtimeFolderReplaced && message.startsWith(QLatin1String("QStandardPaths:")))
         return;
-    heldMessages() << HeldMessage{QString::fromLatin1(context.category), qFormatLogMessage(type, context, message)};
+    const std::scoped_lock lock(startState().mutex);
+    startState().messages << HeldMessage{QString::fromLatin1(context.category), qFormatLogMessage(type, context, message)};
+    // Qt ends the program as soon as this returns: the user is to read why.
+    if (fatalBySetting(type))
+        writeHeldMessages();
 }
 
 // A platform that was tried and failed before the one that started is no
@@ -175,7 +243,8 @@ void dropMessagesOfFailedPlatforms()
     QStringList categories{QStringLiteral("qt.qpa.plugin")};
     for (qsizetype i = 0; i < started; ++i)
         categories << QStringLiteral("qt.qpa.") + tried[i];
-    heldMessages().removeIf([&](const HeldMessage &message) { return categories.contains(message.category); });
+    const std::scoped_lock lock(startState().mutex);
+    startState().messages.removeIf([&](const HeldMessage &message) { return categories.contains(message.category); });
 }
 
 } // namespace
@@ -183,6 +252,44 @@ void dropMessagesOfFailedPlatforms()
 void HoldStartMessages()
 {
     qInstallMessageHandler(holdMessage);
+}
+
+std::chrono::milliseconds StartBoundSetting()
+{
+    bool number = false;
+    const int seconds = qEnvironmentVariableIntValue("SEGMIRA_START_SECONDS", &number);
+    return number && seconds > 0 ? std::chrono::seconds(seconds) : StartBound;
+}
+
+bool WatchStart(std::chrono::milliseconds bound)
+{
+    try {
+        std::thread(watch, std::chrono::steady_clock::now() + bound, bound).detach();
+    } catch (const std::system_error &error) {
+        std::fprintf(stderr, "segmira: cannot start: no thread can be made (%s)\n", error.what());
+        return false;
+    }
+    return true;
+}
+
+void StartWaitsFor(const QString &what)
+{
+    const std::scoped_lock lock(startState().mutex);
+    startState().waitingFor = escaped(what);
+}
+
+void StartDone()
+{
+    {
+        const std::scoped_lock lock(startState().mutex);
+        startState().finished = true;
+    }
+    startState().done.notify_one();
+}
+
+QString Printable(const QByteArray &text)
+{
+    return escaped(QString::fromLocal8Bit(text));
 }
 
 void IgnoreRuntimeFolderComplaints()

@@ -1,5 +1,6 @@
 #include "SessionBus.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -33,7 +35,50 @@ enum class Behaviour {
     Rejects,       // asks for another authentication
     Closes,        // closes every connection at once
     ReplyGarbage,  // authenticates, then answers Hello with no message
+    KnowsA11y,     // a bus that, after a signal, gives the accessibility bus's address
+    KnowsNoA11y,   // a bus that answers the question for it with an error
 };
+
+// The accessibility bus's address a KnowsA11y listener gives.
+constexpr char A11yAddress[] = "unix:path=/run/user/0/at-spi/bus";
+
+// A message of a bus, little-endian: a reply (2), an error (3) or a signal
+// (4), replying to a serial, with a string for its body or none.
+std::string busMessage(char type, std::uint32_t replySerial, const std::string &body)
+{
+    const auto uint32 = [](std::string &to, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            to += char(value >> (8 * i) & 0xff);
+    };
+    std::string fields;
+    if (replySerial != 0) {
+        fields += {'\5', '\1', 'u', '\0'};
+        uint32(fields, replySerial);
+    }
+    // A sender, so that a string field comes before the signature.
+    fields.resize((fields.size() + 7) / 8 * 8, '\0');
+    fields += {'\7', '\1', 's', '\0'};
+    uint32(fields, 20);
+    fields += "org.freedesktop.DBus";
+    fields += '\0';
+    if (!body.empty()) {
+        fields.resize((fields.size() + 7) / 8 * 8, '\0');
+        fields += {'\10', '\1', 'g', '\0', '\1', 's', '\0'};
+    }
+    std::string bodyBytes;
+    if (!body.empty()) {
+        uint32(bodyBytes, std::uint32_t(body.size()));
+        bodyBytes += body;
+        bodyBytes += '\0';
+    }
+    std::string message{'l', type, '\0', '\1'};
+    uint32(message, std::uint32_t(bodyBytes.size()));
+    uint32(message, 7);
+    uint32(message, std::uint32_t(fields.size()));
+    message += fields;
+    message.resize((message.size() + 7) / 8 * 8, '\0');
+    return message + bodyBytes;
+}
 
 // A listener on a local socket, by path or ("@NAME") by abstract name, or
 // ("tcp") on the loopback address at a port of its own.
@@ -149,10 +194,20 @@ private:
             say(connection, "OK 0123456789abcdef0123456789abcdef\r\n");
             if (behaviour_ == Behaviour::AuthThenMute || !readUpTo(connection, "Hello"))
                 continue;
+            const bool asked = behaviour_ == Behaviour::KnowsA11y || behaviour_ == Behaviour::KnowsNoA11y;
             if (behaviour_ == Behaviour::ReplyGarbage)
                 say(connection, "xxxx");
+            else if (asked) // Hello's whole reply, the connection's unique name
+                say(connection, busMessage(2, 1, ":1.0"));
             else // the fixed start of a method return, and the rest of its header
                 say(connection, std::string("l\2\1\1", 4) + std::string(12, '\0'));
+            if (!asked || !readUpTo(connection, "GetAddress"))
+                continue;
+            say(connection, busMessage(4, 0, "NameAcquired"));
+            if (behaviour_ == Behaviour::KnowsA11y)
+                say(connection, busMessage(2, 2, A11yAddress));
+            else
+                say(connection, busMessage(3, 2, "org.freedesktop.DBus.Error.ServiceUnknown"));
         }
     }
 
@@ -177,7 +232,10 @@ private slots:
     void addresses_data();
     void addresses();
     void fullQueue();
+    void accessibilityBus_data();
+    void accessibilityBus();
     void realBus();
+    void anotherUsersBus();
     void escapedPath();
 
 private:
@@ -298,6 +356,7 @@ void TestSessionBus::addresses_data()
     add("a tcp host to look up", QStringLiteral("tcp:host=bus.example.org,port=1;") + live, BusAnswer::Unchecked,
         QStringLiteral("tcp:host=bus.example.org,port=1"));
     add("a tcp address without a port", QStringLiteral("tcp:host=127.0.0.1;") + live, BusAnswer::Answers, live);
+    add("a transport D-Bus does not know is passed over", QStringLiteral("foo:bar=1;") + live, BusAnswer::Answers, live);
     add("a transport not checked", QStringLiteral("nonce-tcp:host=127.0.0.1,port=1,noncefile=/tmp/n;") + live,
         BusAnswer::Unchecked, QStringLiteral("nonce-tcp:host=127.0.0.1,port=1,noncefile=/tmp/n"));
     add("a program to start", QStringLiteral("unixexec:path=/bin/sleep,argv1=1000;") + live, BusAnswer::Spawning,
@@ -332,6 +391,34 @@ void TestSessionBus::fullQueue()
     QVERIFY(timed.inBound());
 }
 
+// A session bus that answers is asked for the accessibility bus, within
+// the bound; one that cannot say gives none.
+void TestSessionBus::accessibilityBus_data()
+{
+    QTest::addColumn<int>("behaviour");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("waits");
+
+    QTest::newRow("a bus that knows it") << int(Behaviour::KnowsA11y) << QString::fromLatin1(A11yAddress) << false;
+    QTest::newRow("a bus that knows none") << int(Behaviour::KnowsNoA11y) << QString() << false;
+    QTest::newRow("a bus that does not reply") << int(Behaviour::Bus) << QString() << true;
+    QTest::newRow("a bus that does not answer") << int(Behaviour::Mute) << QString() << true;
+}
+
+void TestSessionBus::accessibilityBus()
+{
+    QFETCH(int, behaviour);
+    QFETCH(QString, address);
+    QFETCH(bool, waits);
+    const Listener listener(path("bus"), Behaviour(behaviour));
+    std::string accessibility = "unset";
+    const auto started = std::chrono::steady_clock::now();
+    ProbeSessionBus(listener.address(), 200ms, &accessibility);
+    const auto took = std::chrono::steady_clock::now() - started;
+    QCOMPARE(QString::fromStdString(accessibility), address);
+    QVERIFY(waits ? took >= 200ms && took < 400ms : took < 100ms);
+}
+
 // D-Bus's own bus goes through the probe's handshake.
 void TestSessionBus::realBus()
 {
@@ -344,6 +431,42 @@ void TestSessionBus::realBus()
     QVERIFY2(bus.waitForReadyRead(10000), "dbus-daemon did not start");
     const TimedProbe timed = timedProbe(address.toStdString());
     QCOMPARE(int(timed.probe.answer), int(BusAnswer::Answers));
+    QVERIFY(timed.inBound());
+    // Asked for the accessibility bus, which no service there knows, it
+    // says so at once, and starts no service to ask.
+    std::string accessibility = "unset";
+    const auto started = std::chrono::steady_clock::now();
+    QCOMPARE(int(ProbeSessionBus(address.toStdString(), 200ms, &accessibility).answer), int(BusAnswer::Answers));
+    QVERIFY(std::chrono::steady_clock::now() - started < 100ms);
+    QCOMPARE(accessibility, std::string());
+    bus.kill();
+    QVERIFY(bus.waitForFinished(10000));
+}
+
+// Another user's bus, as after sudo -E, takes the credentials and ends the
+// connection; it is named as another user's.
+void TestSessionBus::anotherUsersBus()
+{
+    const QStringList asNobody{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QStringLiteral("--clear-groups")};
+    // Not in a user namespace that maps root alone.
+    if (geteuid() != 0 || QProcess::execute(QStringLiteral("setpriv"), asNobody + QStringList{QStringLiteral("true")}) != 0)
+        QSKIP("no bus can be run as another user here");
+    // Reachable by the other user: the test's folder is the test's alone.
+    QTemporaryDir open(QStringLiteral("/tmp/segmira-bus-XXXXXX"));
+    QVERIFY(open.isValid());
+    QVERIFY(QFile::setPermissions(open.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther));
+    const QString address = QStringLiteral("unix:path=") + open.filePath(QStringLiteral("bus"));
+    QProcess bus;
+    bus.start(QStringLiteral("setpriv"), asNobody + QStringList{QStringLiteral("dbus-daemon"), QStringLiteral("--session"),
+                                                                QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                                                                QStringLiteral("--address=") + address,
+                                                                QStringLiteral("--print-address=1")});
+    QVERIFY2(bus.waitForReadyRead(10000), "dbus-daemon did not start as nobody");
+    const TimedProbe timed = timedProbe(address.toStdString());
+    QCOMPARE(int(timed.probe.answer), int(BusAnswer::Foreign));
+    QCOMPARE(timed.probe.owner, getpwnam("nobody")->pw_uid);
     QVERIFY(timed.inBound());
     bus.kill();
     QVERIFY(bus.waitForFinished(10000));

@@ -205,6 +205,134 @@ else
     fail "the test's own bus did not start"
 fi
 
+# --- buses the program is not to use, or uses as D-Bus would ------------------
+
+# A bus of the test's own that answers, for the accessibility bridge.
+mkdir -m 700 "$work/live"
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/live/bus" --print-address=3 \
+    3>"$work/live-address" >/dev/null 2>&1 &
+pids+=($!)
+wait_for test -s "$work/live-address" || fail "the test's live bus did not start"
+live="unix:path=$work/live/bus"
+without_bus "a transport D-Bus does not know, then a live bus" "" DBUS_SESSION_BUS_ADDRESS="foo:bar=1;$live"
+without_accessibility() { # without_accessibility ADDRESS WHY: the line for an accessibility bus left out
+    echo "segmira: the accessibility bus at $1 $2; starting without assistive technology"
+}
+without_bus "an accessibility bus that takes the connection and never answers" \
+    "$(without_accessibility "unix:path=$work/mute-bus" "$silent")" \
+    DBUS_SESSION_BUS_ADDRESS="$live" AT_SPI_BUS_ADDRESS="unix:path=$work/mute-bus"
+without_bus "an accessibility bus reached by running a program" \
+    "$(without_accessibility "unixexec:path=/usr/bin/touch,argv1=$work/touched" "$spawns")" \
+    DBUS_SESSION_BUS_ADDRESS="$live" AT_SPI_BUS_ADDRESS="unixexec:path=/usr/bin/touch,argv1=$work/touched"
+[ -e "$work/touched" ] && fail "the accessibility bus's program ran" || pass "the accessibility bus's program did not run"
+without_bus "an accessibility bus to launch" "$(without_accessibility "autolaunch:" "$spawns")" \
+    DBUS_SESSION_BUS_ADDRESS="$live" AT_SPI_BUS_ADDRESS="autolaunch:"
+# As a desktop hands it out: the session bus's accessibility service says a
+# screen reader is on and gives a bus that has hung.
+DBUS_SESSION_BUS_ADDRESS="$live" /usr/bin/python3 "$(dirname "$0")/a11ybus.py" "unix:path=$work/mute-bus" \
+    >"$work/a11ybus.log" 2>&1 &
+pids+=($!)
+if wait_for grep -qx ready "$work/a11ybus.log"; then
+    without_bus "the desktop's accessibility bus does not answer" \
+        "$(without_accessibility "unix:path=$work/mute-bus" "$silent")" DBUS_SESSION_BUS_ADDRESS="$live"
+else
+    fail "the test's accessibility service did not start: $(cat "$work/a11ybus.log")"
+fi
+# Another user's bus, as after sudo -E: it takes the credentials and ends the
+# connection.
+if [ "$(id -u)" -eq 0 ] && setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null; then
+    # Outside the test's private folder, where the other user can listen.
+    others=$(mktemp -d /tmp/segmira-others-bus-XXXXXX)
+    chmod 755 "$others"
+    chown nobody "$others"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups dbus-daemon --session --nofork --nopidfile \
+        --address="unix:path=$others/bus" --print-address=3 3>"$work/others-address" >/dev/null 2>&1 &
+    others_bus=$!
+    pids+=($others_bus)
+    if wait_for test -s "$work/others-address"; then
+        without_bus "another user's bus" \
+            "$(given_up "unix:path=$others/bus" "belongs to another user (uid $(id -u nobody))")" \
+            DBUS_SESSION_BUS_ADDRESS="unix:path=$others/bus"
+    else
+        fail "the bus of another user did not start"
+    fi
+    kill "$others_bus"
+    wait "$others_bus" 2>/dev/null
+    rm -rf "$others"
+else
+    echo "note: no process can run as another user here; another user's bus is not tried"
+fi
+
+# --- displays that never answer ------------------------------------------------
+
+# The start is bounded as a whole: where the display takes the connection and
+# never answers, the program ends within its bound (4 s, or what
+# SEGMIRA_START_SECONDS says) with one line that names the display, and
+# status 1; it starts nothing and writes nothing.
+bound=${SEGMIRA_START_SECONDS:-4}
+ends_bounded() { # ends_bounded DESCRIPTION LINE ENV...
+    local description=$1 line=$2 began took status did
+    shift 2
+    tracing "$work/bounded-trace"
+    began=$(date +%s%N)
+    timeout $((bound + 20)) env "$@" "${traced[@]}" "$program" >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    took=$((($(date +%s%N) - began) / 1000000))
+    if [ "$status" -eq 1 ] && [ "$(cat "$work/stderr")" = "$line" ] && [ "$took" -lt $((bound * 1000 + 2000)) ]; then
+        pass "$description: after $took ms, status 1: $line"
+    else
+        fail "$description: after $took ms, status $status: $(cat "$work/stderr")"
+    fi
+    did=$(own_doings "$work/bounded-trace")
+    [ -z "$did" ] && pass "$description: no process started, nothing written" || fail "$description: $did"
+}
+bounded="segmira: no window after $bound seconds, waiting for"
+# A display number no X server has: its lock is taken for the test's own mute
+# listener, at the abstract name the X library tries first.
+for number in $(seq 900 999); do
+    (set -o noclobber; echo "$$" >"/tmp/.X$number-lock") 2>/dev/null && break
+    number=""
+done
+if [ -n "$number" ]; then
+    "$mutebus" "@/tmp/.X11-unix/X$number" &
+    pids+=($!)
+    if wait_for grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix; then
+        ends_bounded "a mute X server" "$bounded the display :$number" DISPLAY=":$number"
+    else
+        fail "the mute X server did not listen"
+    fi
+    rm -f "/tmp/.X$number-lock"
+else
+    fail "no free display number for a mute X server"
+fi
+# An X server of the test's own, stopped once it listens.
+Xvfb -displayfd 3 -nolisten tcp 3>"$work/stopped-display" >/dev/null 2>&1 &
+stopped_x=$!
+pids+=($stopped_x)
+if wait_for test -s "$work/stopped-display"; then
+    kill -STOP "$stopped_x"
+    ends_bounded "a stopped X server" "$bounded the display :$(head -n 1 "$work/stopped-display")" \
+        DISPLAY=":$(head -n 1 "$work/stopped-display")"
+    kill -CONT "$stopped_x"
+else
+    fail "the X server to stop did not start"
+fi
+"$mutebus" "$work/mute-wayland" &
+pids+=($!)
+wait_for test -S "$work/mute-wayland"
+ends_bounded "a mute Wayland display" "$bounded the Wayland display $work/mute-wayland" \
+    -u DISPLAY WAYLAND_DISPLAY="$work/mute-wayland" QT_QPA_PLATFORM=wayland
+ends_bounded "a mute Wayland display, the platform Qt's choice" "$bounded the Wayland display $work/mute-wayland" \
+    -u DISPLAY WAYLAND_DISPLAY="$work/mute-wayland"
+
+# A bus that goes through the probe and hangs for Qt's own connection after it.
+# It passes on to the session's own bus, which has no accessibility service.
+/usr/bin/python3 "$(dirname "$0")/oncebus.py" "$work/once-bus" "$work/bus" &
+pids+=($!)
+wait_for test -S "$work/once-bus"
+ends_bounded "a session bus that answers the probe alone" "$bounded the session bus at unix:path=$work/once-bus" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/once-bus"
+
 # --- a runtime folder that is not the user's private one ---------------------
 
 # Qt is not to complain of it, nor make or change a folder (its own would be
@@ -214,7 +342,10 @@ mkdir "$work/tmp"
 mkdir -m 700 "$work/others-runtime"
 chown nobody "$work/others-runtime" 2>/dev/null || echo "note: not root; a folder of another owner is not tried"
 mkdir -p "$work/cwd"
-for setting in unset empty missing relative others open; do
+# A link to the user's own private folder, which Qt itself takes for no folder.
+mkdir -m 700 "$work/linked-runtime"
+ln -s "$work/linked-runtime" "$work/runtime-link"
+for setting in unset empty missing relative others open link; do
     case $setting in
     unset) runtime=(-u XDG_RUNTIME_DIR) ;;
     empty) runtime=(XDG_RUNTIME_DIR=) ;;
@@ -222,6 +353,7 @@ for setting in unset empty missing relative others open; do
     relative) runtime=(XDG_RUNTIME_DIR=relative-runtime) ;;
     others) runtime=(XDG_RUNTIME_DIR="$work/others-runtime") ;;
     open) runtime=(XDG_RUNTIME_DIR="$work/open-runtime") ;;
+    link) runtime=(XDG_RUNTIME_DIR="$work/runtime-link") ;;
     esac
     [ "$setting" = others ] && [ "$(stat -c %U "$work/others-runtime")" != nobody ] && continue
     if start -C "$work/cwd" "${runtime[@]}" TMPDIR="$work/tmp" ASAN_OPTIONS=detect_leaks=0 \
@@ -240,7 +372,7 @@ for setting in unset empty missing relative others open; do
     wait_for_no_window Segmira
 done
 check "the open runtime folder keeps its mode" 755 "$(stat -c %a "$work/open-runtime")"
-left=$(ls -d "$work/missing-runtime" "$work/cwd/relative-runtime" "$work/tmp"/* 2>/dev/null)
+left=$(ls -d "$work/missing-runtime" "$work/cwd/relative-runtime" "$work/tmp"/* "$work/linked-runtime"/* 2>/dev/null)
 [ -z "$left" ] && pass "no runtime folder was made" || fail "runtime folders made: $left"
 
 # --- odd starts --------------------------------------------------------------
@@ -294,13 +426,18 @@ for setting in open others; do
         fail "Wayland in the $setting runtime folder: connected to $(grep -o 'sun_path="[^"]*"' "$work/wayland-trace")"
 done
 
-# Scales Qt cannot draw at are dropped with a line, and the window has its
-# designed size at the screen's own scale.
+# Scales Qt cannot draw at, or at which the window would be a few pixels or
+# larger than any screen, are dropped with a line, and the window has its
+# designed size at the screen's own scale; so are font settings that would
+# make such scales.
 for setting in QT_SCALE_FACTOR=0 QT_SCALE_FACTOR=-1 QT_SCALE_FACTOR=nan QT_SCALE_FACTOR=inf QT_SCALE_FACTOR=big \
-    QT_SCREEN_SCALE_FACTORS=0 "QT_SCREEN_SCALE_FACTORS=1;screen=-2"; do
+    QT_SCREEN_SCALE_FACTORS=0 "QT_SCREEN_SCALE_FACTORS=1;screen=-2" QT_SCALE_FACTOR=0.001 QT_SCALE_FACTOR=100 \
+    QT_SCREEN_SCALE_FACTORS=1e308 QT_FONT_DPI=100000; do
+    wanted="a scale from 0.1 to 16"
+    [ "${setting%%=*}" = QT_FONT_DPI ] && wanted="a whole number of dots per inch from 10 to 1536"
     if start "$setting" "$program"; then
         check "$setting: the window's size" "249 $((menubar + 215))" "$(geometry "$window" | cut -d' ' -f3,4)"
-        check "$setting: the line" "segmira: $setting is not a scale above zero; starting without it" "$(cat "$work/out.log")"
+        check "$setting: the line" "segmira: $setting is not $wanted; starting without it" "$(cat "$work/out.log")"
     else
         fail "$setting: no window: $(cat "$work/out.log")"
     fi
