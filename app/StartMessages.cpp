@@ -227,9 +227,12 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         return;
     const std::scoped_lock lock(startState().mutex);
     startState().messages << HeldMessage{QString::fromLatin1(context.category), qFormatLogMessage(type, context, message)};
-    // Qt ends the program as soon as this returns: the user is to read why.
-    if (fatalBySetting(type))
+    // Qt ends the program as soon as this returns: the user is to read why,
+    // on the stream the program was given, not the platform's held one.
+    if (fatalBySetting(type)) {
+        restoreStandardError();
         writeHeldMessages();
+    }
 }
 
 // A platform that was tried and failed before the one that started is no
