@@ -211,6 +211,14 @@ bool displayHoldsColours()
     return false;
 }
 
+// A platform that makes only Vulkan surfaces starts, takes the windows and
+// never shows them: the program would run on with nothing to see.
+void refuseVulkanOnlyPlatform()
+{
+    if (QGuiApplication::platformName() == QLatin1String("vkkhrdisplay"))
+        qFatal("the platform \"vkkhrdisplay\" shows only Vulkan surfaces, which the windows are not");
+}
+
 } // namespace
 
 void SetUpApplication()
@@ -246,6 +254,7 @@ int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
     QApplication application(ownArgc, argv);
     if (!displayHoldsColours())
         return 1;
+    refuseVulkanOnlyPlatform();
     SetUpApplication();
 
     const std::unique_ptr<TForm1> form1 = CreateForms();
