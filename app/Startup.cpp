@@ -261,6 +261,8 @@ int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
     if (beforeLoop)
         beforeLoop(*form1);
     form1->show();
-    ReleaseStartMessages();
+    // Once what the platform left for the event loop is done: the VNC
+    // server, for one, begins to listen only then.
+    QMetaObject::invokeMethod(qApp, &ReleaseStartMessages, Qt::QueuedConnection);
     return QApplication::exec();
 }

@@ -328,9 +328,11 @@ shown_on() { # shown_on PLATFORM: whether its window is there to be seen
     esac
 }
 shown_or_ended() { shown_on "$1" || gone "$app"; }
+platforms_here=()
 for plugin in "$platform_folder"/*.so; do
     names=$(platform_names "$plugin")
     [ -n "$names" ] || fail "the plugin $plugin names no platform"
+    platforms_here+=($names)
     for platform in $names; do
         rm -rf "$work/platform-cwd"
         mkdir "$work/platform-cwd"
@@ -360,6 +362,19 @@ for plugin in "$platform_folder"/*.so; do
         [ "$platform" = xcb ] && wait_for_no_window Segmira
     done
 done
+# A VNC server whose port another has taken is one no one can reach: the
+# second of two in one network ends in one line.
+if [ ${#own_network[@]} -gt 0 ] && [[ " ${platforms_here[*]} " == *" vnc "* ]]; then
+    start_app env QT_QPA_PLATFORM=vnc "${own_network[@]}" "$program" >/dev/null 2>&1
+    if wait_seconds=5 wait_for shown_on vnc; then
+        fails_with "platform vnc, its port taken" 'segmira: cannot start with QT_QPA_PLATFORM=vnc: ?*' \
+            QT_QPA_PLATFORM=vnc nsenter -t "$app" -n
+    else
+        fail "platform vnc: the first server does not greet"
+    fi
+    kill "$app"
+    ended
+fi
 
 # A Wayland display named relative to a runtime folder that is not the
 # user's private one is still looked for there: the connection goes to the
