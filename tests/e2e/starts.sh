@@ -328,11 +328,11 @@ shown_on() { # shown_on PLATFORM: whether its window is there to be seen
     esac
 }
 shown_or_ended() { shown_on "$1" || gone "$app"; }
-platforms_here=()
+platforms_here=""
 for plugin in "$platform_folder"/*.so; do
     names=$(platform_names "$plugin")
     [ -n "$names" ] || fail "the plugin $plugin names no platform"
-    platforms_here+=($names)
+    platforms_here+=$names$'\n'
     for platform in $names; do
         rm -rf "$work/platform-cwd"
         mkdir "$work/platform-cwd"
@@ -347,13 +347,16 @@ for plugin in "$platform_folder"/*.so; do
             wait "$app"
             status=$?
             line=$(cat "$work/stderr")
-            [ "$status" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] && [[ $line == "segmira: "?* ]] &&
+            [ "$took" -le 5000 ] && [ "$status" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] &&
+                [[ $line == "segmira: "?* ]] &&
                 pass "platform $platform: one line and status 1, after $took ms ($line)" ||
-                fail "platform $platform: status $status, stderr: $line"
+                fail "platform $platform: status $status after $took ms, stderr: $line"
             continue
         fi
-        if shown_on "$platform" >/dev/null 2>&1 || { [ "$platform" = offscreen ] && [ ! -s "$work/stderr" ]; }; then
+        if [ "$took" -le 5000 ] && shown_on "$platform" >/dev/null 2>&1; then
             pass "platform $platform: the window shows, after $took ms"
+        elif [ "$platform" = offscreen ] && [ ! -s "$work/stderr" ]; then
+            pass "platform offscreen: it runs on and says nothing"
         else
             fail "platform $platform: no window and no end after $took ms: $(head -c 300 "$work/stderr")"
         fi
@@ -364,7 +367,7 @@ for plugin in "$platform_folder"/*.so; do
 done
 # A VNC server whose port another has taken is one no one can reach: the
 # second of two in one network ends in one line.
-if [ ${#own_network[@]} -gt 0 ] && [[ " ${platforms_here[*]} " == *" vnc "* ]]; then
+if [ ${#own_network[@]} -gt 0 ] && grep -qx vnc <<<"$platforms_here"; then
     start_app env QT_QPA_PLATFORM=vnc "${own_network[@]}" "$program" >/dev/null 2>&1
     if wait_seconds=5 wait_for shown_on vnc; then
         fails_with "platform vnc, its port taken" 'segmira: cannot start with QT_QPA_PLATFORM=vnc: ?*' \
