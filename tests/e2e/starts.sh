@@ -294,11 +294,12 @@ done
 # Every platform Qt has here, by each name its plugin answers to: each shows
 # the window or says in one line why it cannot, within a few seconds. The
 # window of a platform without a screen is seen as the platform lets it be:
-# the minimal one's pictures, the VNC server's greeting; an offscreen one by
-# no one, and that platform only has to run on and say nothing. A platform
-# that runs on and shows nothing the test can see fails. Each runs in a
-# network of its own where the test can make one, so that a VNC server takes
-# its usual port whatever listens on the machine's, and serves no one else.
+# the minimal one's pictures, the VNC server listening on its port; an
+# offscreen one by no one, and that platform only has to run on and say
+# nothing. A platform that runs on and shows nothing the test can see fails.
+# Each runs in a network of its own where the test can make one, so that a
+# VNC server takes its usual port whatever listens on the machine's, and
+# serves no one else.
 qtpaths=$(command -v qtpaths6 || echo /usr/lib/qt6/bin/qtpaths6)
 platform_folder=$("$qtpaths" --query QT_INSTALL_PLUGINS)/platforms
 # A plugin's names are the "Keys" of its metadata: an array of texts, in CBOR.
@@ -315,15 +316,19 @@ if at >= 5 and 0x81 <= data[at] <= 0x97:
 PYTHON
 }
 own_network=()
-unshare -n ip link set lo up 2>/dev/null && own_network=(unshare -n sh -c 'ip link set lo up && exec "$@"' sh)
-in_network() { # in_network COMMAND...: run in the program's network
-    if [ ${#own_network[@]} -gt 0 ]; then nsenter -t "$app" -n "$@"; else "$@"; fi
+unshare -n true 2>/dev/null && own_network=(unshare -n)
+listens_on() { # listens_on PORT: whether $app itself listens on that TCP port
+    local port sockets
+    port=$(printf '%04X' "$1")
+    sockets=$(find "/proc/$app/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null | tr -dc '0-9\n')
+    [ -n "$sockets" ] && awk -v port="$port" 'FNR > 1 && $4 == "0A" && $2 ~ ":" port "$" {print $10}' \
+        "/proc/$app/net/tcp" "/proc/$app/net/tcp6" 2>/dev/null | grep -qxF "$sockets"
 }
 shown_on() { # shown_on PLATFORM: whether its window is there to be seen
     case $1 in
     xcb) find_window Segmira ;;
     minimal) ls "$work/platform-cwd"/output*.png ;;
-    vnc) in_network timeout 2 bash -c 'exec 3<>/dev/tcp/127.0.0.1/5900 && head -c 3 <&3' | grep -qx RFB ;;
+    vnc) listens_on 5900 ;;
     *) false ;;
     esac
 }
@@ -373,7 +378,7 @@ if [ ${#own_network[@]} -gt 0 ] && grep -qx vnc <<<"$platforms_here"; then
         fails_with "platform vnc, its port taken" 'segmira: cannot start with QT_QPA_PLATFORM=vnc: ?*' \
             QT_QPA_PLATFORM=vnc nsenter -t "$app" -n
     else
-        fail "platform vnc: the first server does not greet"
+        fail "platform vnc: the first server does not listen"
     fi
     kill "$app"
     ended

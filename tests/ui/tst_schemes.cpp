@@ -155,6 +155,8 @@ private slots:
     void changedSchemeEqualsAFreshStart();
 
 private:
+    QImage plainPixels(QAbstractButton *button);
+
     FormsFixture forms;
     QPalette started;
 };
@@ -240,11 +242,12 @@ void TestSchemes::indicatorsOnEveryScheme_data()
 }
 
 // The check boxes, ticked or not, and the radio items, the chosen one and
-// the other. On a dark scheme each has an outline that shows by a control
-// edge's 3 : 1 and is no brighter than that needs: a step towards the text
-// colour, not a ring of it. On a light scheme every pixel is as a plain
-// control of the same state drawn by the style beneath alone (a style object
-// of its own: the proxy's base draws its parts through the proxy).
+// the other, each beside a plain control of its kind and state drawn by the
+// style beneath alone (by a style object of its own: the proxy's base draws
+// its parts through the proxy). On a dark scheme each has an outline that
+// shows by a control edge's 3 : 1 and is no brighter than that needs, or
+// than the style's own: a step towards the text colour, not a ring of it.
+// On a light scheme every pixel is the plain control's.
 void TestSchemes::indicatorsOnEveryScheme()
 {
     QFETCH(QString, scheme);
@@ -269,42 +272,54 @@ void TestSchemes::indicatorsOnEveryScheme()
     const QList<QAbstractButton *> buttons{forms.swapped(), forms.stayOnTop(), forms.common()->button(0),
                                            forms.common()->button(1)};
 
-    if (scheme != QLatin1String("light")) {
-        for (QAbstractButton *button : buttons) {
-            const QImage pixels = partOf(window, button);
-            const QColor ground = background(pixels, pixels.rect());
-            const Outline outline = outlineOf(pixels, indicatorOf(button), qobject_cast<QRadioButton *>(button) ? 2 : 1, ground);
-            QVERIFY2(outline.weakest >= 3 && outline.strongest < 3.5,
-                     qPrintable(QStringLiteral("%1's outline shows at %2 : 1 to %3 : 1")
-                                    .arg(button->text())
-                                    .arg(outline.weakest)
-                                    .arg(outline.strongest)));
-        }
-        return;
-    }
     for (QAbstractButton *button : buttons) {
-        const auto *edged = qobject_cast<const QProxyStyle *>(button->style());
-        QVERIFY(edged);
-        const std::unique_ptr<QStyle> beneath(QStyleFactory::create(edged->baseStyle()->name()));
-        QVERIFY(beneath);
-        std::unique_ptr<QAbstractButton> plain;
-        if (qobject_cast<QRadioButton *>(button))
-            plain = std::make_unique<QRadioButton>(button->text(), button->parentWidget());
-        else
-            plain = std::make_unique<QCheckBox>(button->text(), button->parentWidget());
-        plain->setStyle(beneath.get());
-        plain->setFont(button->font());
-        plain->setGeometry(button->geometry());
-        plain->setAutoExclusive(false);
-        plain->setChecked(button->isChecked());
-        // In its place, alone there.
-        button->hide();
-        plain->show();
-        const QImage plainPixels = partOf(settledPixels(forms.form1.get()), plain.get());
-        button->show();
-        QVERIFY2(plainPixels == partOf(window, button),
-                 qPrintable(QStringLiteral("%1 is not drawn as the style draws it").arg(button->text())));
+        const QImage plain = plainPixels(button);
+        QVERIFY(!plain.isNull());
+        if (scheme == QLatin1String("light")) {
+            QVERIFY2(plain == partOf(window, button),
+                     qPrintable(QStringLiteral("%1 is not drawn as the style draws it").arg(button->text())));
+            continue;
+        }
+        const QImage pixels = partOf(window, button);
+        const QColor ground = background(pixels, pixels.rect());
+        const QRect indicator = indicatorOf(button);
+        const int width = qobject_cast<QRadioButton *>(button) ? 2 : 1;
+        const Outline outline = outlineOf(pixels, indicator, width, ground);
+        // Where the style's own edge already shows more, it stays.
+        const double brightest = std::max(3.5, outlineOf(plain, indicator, width, ground).strongest + 0.01);
+        QVERIFY2(outline.weakest >= 3 && outline.strongest < brightest,
+                 qPrintable(QStringLiteral("%1's outline shows at %2 : 1 to %3 : 1")
+                                .arg(button->text())
+                                .arg(outline.weakest)
+                                .arg(outline.strongest)));
     }
+}
+
+// A button's pixels as a plain control of its kind and state draws them in
+// its place, alone there, by a style object of the style beneath its own.
+QImage TestSchemes::plainPixels(QAbstractButton *button)
+{
+    const auto *edged = qobject_cast<const QProxyStyle *>(button->style());
+    if (!edged)
+        return {};
+    const std::unique_ptr<QStyle> beneath(QStyleFactory::create(edged->baseStyle()->name()));
+    if (!beneath)
+        return {};
+    std::unique_ptr<QAbstractButton> plain;
+    if (qobject_cast<QRadioButton *>(button))
+        plain = std::make_unique<QRadioButton>(button->text(), button->parentWidget());
+    else
+        plain = std::make_unique<QCheckBox>(button->text(), button->parentWidget());
+    plain->setStyle(beneath.get());
+    plain->setFont(button->font());
+    plain->setGeometry(button->geometry());
+    plain->setAutoExclusive(false);
+    plain->setChecked(button->isChecked());
+    button->hide();
+    plain->show();
+    const QImage pixels = partOf(settledPixels(forms.form1.get()), plain.get());
+    button->show();
+    return pixels;
 }
 
 void TestSchemes::changedSchemeEqualsAFreshStart_data()
