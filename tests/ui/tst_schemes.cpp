@@ -284,14 +284,19 @@ void TestSchemes::indicatorsOnEveryScheme()
         const QColor ground = background(pixels, pixels.rect());
         const QRect indicator = indicatorOf(button);
         const int width = qobject_cast<QRadioButton *>(button) ? 2 : 1;
-        const Outline outline = outlineOf(pixels, indicator, width, ground);
-        // Where the style's own edge already shows more, it stays.
-        const double brightest = std::max(3.5, outlineOf(plain, indicator, width, ground).strongest + 0.01);
-        QVERIFY2(outline.weakest >= 3 && outline.strongest < brightest,
-                 qPrintable(QStringLiteral("%1's outline shows at %2 : 1 to %3 : 1")
+        // It shows on what lies behind it, a group's fill or the window's;
+        // it is as bright as a step from the window's colour, where the
+        // style is told it stands, needs, or as the style's own edge where
+        // that already shows more.
+        const double shows = outlineOf(pixels, indicator, width, ground).weakest;
+        const QColor windowColour = button->palette().color(QPalette::Window);
+        const double brightness = outlineOf(pixels, indicator, width, windowColour).strongest;
+        const double brightest = std::max(3.5, outlineOf(plain, indicator, width, windowColour).strongest + 0.01);
+        QVERIFY2(shows >= 3 && brightness < brightest,
+                 qPrintable(QStringLiteral("%1's outline shows at %2 : 1, and at %3 : 1 from the window's colour")
                                 .arg(button->text())
-                                .arg(outline.weakest)
-                                .arg(outline.strongest)));
+                                .arg(shows)
+                                .arg(brightness)));
     }
 }
 
