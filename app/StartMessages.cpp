@@ -215,7 +215,9 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     // A platform that cannot make the windows ends the start in a fatal
     // message and an abort; either way the start ends with one line. Qt's
     // own text may take several lines.
-    if (type == QtFatalMsg) {
+    // The VNC platform that cannot listen on its port runs all the same,
+    // with windows no one can reach.
+    if (type == QtFatalMsg || message.startsWith(QLatin1String("QVncServer could not connect"))) {
         const QString why = message.contains(QLatin1String("platform plugin")) ? platformFailure(message)
                                                                                  : withSetting(message.simplified());
         restoreStandardError();

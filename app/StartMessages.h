@@ -7,10 +7,11 @@
 
 // Qt reports on the start of its platform in messages of its own, and ends
 // in a fatal message and an abort when no platform starts, or the one that
-// started cannot make a window. Until the main window shows, messages are
-// held back: on that failure they give way to one line that names what
-// failed, and status 1; otherwise those of a platform that failed before
-// another started are dropped, and the rest are written out as usual.
+// started cannot make a window. Until the main window shows and the event
+// loop has done what the platform left it, messages are held back: on that
+// failure they give way to one line that names what failed, and status 1;
+// otherwise those of a platform that failed before another started are
+// dropped, and the rest are written out as usual.
 void HoldStartMessages();
 void ReleaseStartMessages();
 

@@ -337,6 +337,14 @@ QString whatPlatformNeeds()
     return QStringLiteral("the platform ") + platform.section(u':', 0, 0);
 }
 
+// A platform that makes only Vulkan surfaces starts, takes the windows and
+// never shows them: the program would run on with nothing to see.
+void refuseVulkanOnlyPlatform()
+{
+    if (QGuiApplication::platformName() == QLatin1String("vkkhrdisplay"))
+        qFatal("the platform \"vkkhrdisplay\" shows only Vulkan surfaces, which the windows are not");
+}
+
 } // namespace
 
 void SetUpApplication()
@@ -384,6 +392,7 @@ int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
     ReleasePlatformOutput();
     if (!displayHoldsColours())
         return 1;
+    refuseVulkanOnlyPlatform();
     SetUpApplication();
 
     // Qt's bridge to assistive technology connects to the session bus and
@@ -398,7 +407,9 @@ int RunSegmira(int argc, char *argv[], void (*beforeLoop)(TForm1 &))
     StartWaitsFor(QStringLiteral("the main window to be drawn on ") + whatPlatformNeeds());
     new FirstFrame(form1.get(), StartDone);
     form1->show();
-    ReleaseStartMessages();
+    // Once what the platform left for the event loop is done: the VNC
+    // server, for one, begins to listen only then.
+    QMetaObject::invokeMethod(qApp, &ReleaseStartMessages, Qt::QueuedConnection);
     const int status = QApplication::exec();
     // Closed before its first frame was drawn, as a test may close it.
     StartDone();

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -99,6 +100,8 @@ public:
                 || getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
                 qFatal("cannot listen on the loopback address");
             address_ = "tcp:host=127.0.0.1,port=" + std::to_string(ntohs(address.sin_port));
+            std::memcpy(&place_, &address, sizeof address);
+            placeLength_ = sizeof address;
         } else {
             fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_un address{};
@@ -112,6 +115,8 @@ public:
             if (bind(fd_, reinterpret_cast<const sockaddr *>(&address), length) != 0 || listen(fd_, queue) != 0)
                 qFatal("cannot listen on %s", name.c_str());
             address_ = abstract ? "unix:abstract=" + name.substr(1) : "unix:path=" + name;
+            std::memcpy(&place_, &address, sizeof address);
+            placeLength_ = length;
         }
         if (behaviour != Behaviour::Mute)
             serving_ = std::thread([this] { serve(); });
@@ -133,16 +138,20 @@ public:
     const std::string &address() const { return address_; }
 
     // Fills the queue of a listener that never accepts, so that the next
-    // connection has to wait for room.
+    // connection has to wait for room. A local socket says at once that it
+    // has none; a TCP connection the listener has no room for is not
+    // answered, and stays unfinished.
     void fill()
     {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, name_.data(), name_.size());
         for (;;) {
-            const int filler = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            const int filler = socket(place_.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             kept_.push_back(filler);
-            if (connect(filler, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            if (connect(filler, reinterpret_cast<const sockaddr *>(&place_), placeLength_) == 0)
+                continue;
+            if (errno != EINPROGRESS)
+                return;
+            pollfd writable{filler, POLLOUT, 0};
+            if (poll(&writable, 1, 500) <= 0)
                 return;
         }
     }
@@ -215,6 +224,8 @@ private:
     Behaviour behaviour_;
     int fd_ = -1;
     std::string address_;
+    sockaddr_storage place_{};
+    socklen_t placeLength_ = 0;
     std::vector<int> kept_;
     std::thread serving_;
 };
@@ -231,9 +242,11 @@ private slots:
     void behaviours();
     void addresses_data();
     void addresses();
+    void fullQueue_data();
     void fullQueue();
     void accessibilityBus_data();
     void accessibilityBus();
+    void bound();
     void realBus();
     void anotherUsersBus();
     void escapedPath();
@@ -381,13 +394,25 @@ void TestSessionBus::addresses()
     QVERIFY(timed.inBound());
 }
 
-// A bus whose queue of connections is full, where connecting waits for room.
+void TestSessionBus::fullQueue_data()
+{
+    QTest::addColumn<bool>("tcp");
+    QTest::newRow("unix") << false;
+    QTest::newRow("tcp") << true;
+}
+
+// A bus whose queue of connections is full, where connecting waits for
+// room: a bus that does not answer, not one that is not there.
 void TestSessionBus::fullQueue()
 {
-    Listener full(path("full"), Behaviour::Mute, 0);
+    QFETCH(bool, tcp);
+    Listener full(tcp ? "tcp" : path("full"), Behaviour::Mute, 0);
+    if (tcp && !loopbackConnects(full.address()))
+        QSKIP("the loopback network is down here");
     full.fill();
     const TimedProbe timed = timedProbe(full.address());
     QCOMPARE(int(timed.probe.answer), int(BusAnswer::Silent));
+    QCOMPARE(timed.probe.address, full.address());
     QVERIFY(timed.inBound());
 }
 
@@ -417,6 +442,20 @@ void TestSessionBus::accessibilityBus()
     const auto took = std::chrono::steady_clock::now() - started;
     QCOMPARE(QString::fromStdString(accessibility), address);
     QVERIFY(waits ? took >= 200ms && took < 400ms : took < 100ms);
+}
+
+// The start-up waits a second for a bus that does not answer: long past a
+// live bus's answer, and no longer, as the window waits with it.
+void TestSessionBus::bound()
+{
+    const Listener mute(path("mute-bound"), Behaviour::Mute);
+    const auto started = std::chrono::steady_clock::now();
+    const BusProbe probe = ProbeSessionBus(mute.address());
+    const auto took = std::chrono::steady_clock::now() - started;
+    QCOMPARE(int(probe.answer), int(BusAnswer::Silent));
+    QVERIFY2(took >= 1s && took < 1250ms,
+             qPrintable(QStringLiteral("the wait took %1 ms")
+                            .arg(std::chrono::duration_cast<std::chrono::milliseconds>(took).count())));
 }
 
 // D-Bus's own bus goes through the probe's handshake.

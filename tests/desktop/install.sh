@@ -49,8 +49,21 @@ else
 fi
 iso_date=$(echo "$date" | sed 's/^\(..\)-\(..\)-\(....\)$/\3-\2-\1/')
 grep -qF "<release version=\"$version\" date=\"$iso_date\"/>" "$metainfo" &&
-    grep -qF "<url type=\"homepage\">$web</url>" "$metainfo" &&
-    pass "metainfo names release $version of $iso_date and $web" || fail "metainfo's release or homepage"
+    pass "metainfo names release $version of $iso_date" || fail "metainfo's release"
+# The addresses a software centre follows, each whole: the home page and the
+# screenshot at it, and no other. (The validator takes any address.)
+addresses=$(/usr/bin/python3 - "$metainfo" <<'PYTHON'
+import sys
+import xml.etree.ElementTree as tree
+root = tree.parse(sys.argv[1]).getroot()
+for url in root.iter("url"):
+    print("url", url.get("type"), url.text)
+for image in root.iter("image"):
+    print("screenshot", image.get("type", "source"), image.text)
+PYTHON
+)
+check "metainfo's addresses" "url homepage $web
+screenshot source $web/screenshot.png" "$addresses"
 copyright="$root/usr/share/doc/segmira/copyright"
 grep -qxF "Upstream-Contact: Segmira developers <$email>" "$copyright" && grep -qxF "Source: $web" "$copyright" &&
     pass "the copyright file names $email and $web" || fail "the copyright file's Upstream-Contact or Source"

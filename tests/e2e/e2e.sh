@@ -68,6 +68,17 @@ xdotool mousemove --sync "$x" "$y" click --repeat 2 --delay 80 1
 xdotool mousemove --sync 5 5
 sleep 0.5
 check "a double-click toggles once" "BCG" "$(bars_lit)"
+# At a person's speed, well inside the double-click time Qt has on X (400 ms
+# where the desktop sets none), and two clicks well past it.
+xdotool mousemove --sync "$x" "$y" click --repeat 2 --delay 200 1
+xdotool mousemove --sync 5 5
+sleep 0.5
+check "a double-click at a person's speed toggles once" "BC" "$(bars_lit)"
+xdotool mousemove --sync "$x" "$y" click --repeat 2 --delay 900 1
+xdotool mousemove --sync 5 5
+sleep 0.5
+check "two clicks past the double-click time toggle twice" "BC" "$(bars_lit)"
+click_bar G
 
 read -r x y < <(bar_centre D)
 xdotool mousemove --sync "$x" "$y" mousedown 1

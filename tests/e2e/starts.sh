@@ -205,6 +205,18 @@ else
     fail "the test's own bus did not start"
 fi
 
+# --- a session bus that takes another authentication only ---------------------
+
+# One that takes cookies only, as a bus set up for another user may: it does
+# not take the credentials the program gives, and the start goes on without
+# it at once rather than waiting for Qt's own connection to give up.
+"$mutebus" "$work/cookie-bus" $'REJECTED DBUS_COOKIE_SHA1\r\n' &
+pids+=($!)
+wait_for test -S "$work/cookie-bus"
+without_bus "a bus that takes only cookie authentication" \
+    "$(given_up "unix:path=$work/cookie-bus" "does not take the user's credentials")" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/cookie-bus"
+
 # --- buses the program is not to use, or uses as D-Bus would ------------------
 
 # A bus of the test's own that answers, for the accessibility bridge.
@@ -411,6 +423,99 @@ for platform in eglfs linuxfb minimalegl; do
         QT_QPA_PLATFORM=$platform
 done
 
+# Every platform Qt has here, by each name its plugin answers to: each shows
+# the window or says in one line why it cannot, within a few seconds. The
+# window of a platform without a screen is seen as the platform lets it be:
+# the minimal one's pictures, the VNC server listening on its port; an
+# offscreen one by no one, and that platform only has to run on and say
+# nothing. A platform that runs on and shows nothing the test can see fails.
+# Each runs in a network of its own where the test can make one, so that a
+# VNC server takes its usual port whatever listens on the machine's, and
+# serves no one else.
+qtpaths=$(command -v qtpaths6 || echo /usr/lib/qt6/bin/qtpaths6)
+platform_folder=$("$qtpaths" --query QT_INSTALL_PLUGINS)/platforms
+# A plugin's names are the "Keys" of its metadata: an array of texts, in CBOR.
+platform_names() { # platform_names PLUGIN
+    /usr/bin/python3 - "$1" <<'PYTHON'
+import sys
+data = open(sys.argv[1], "rb").read()
+at = data.find(b"\x64Keys") + 5
+if at >= 5 and 0x81 <= data[at] <= 0x97:
+    for _ in range(data[at] - 0x80):
+        length = data[at + 1] - 0x60
+        print(data[at + 2:at + 2 + length].decode())
+        at += 1 + length
+PYTHON
+}
+own_network=()
+unshare -n true 2>/dev/null && own_network=(unshare -n)
+listens_on() { # listens_on PORT: whether $app itself listens on that TCP port
+    local port sockets
+    port=$(printf '%04X' "$1")
+    sockets=$(find "/proc/$app/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null | tr -dc '0-9\n')
+    [ -n "$sockets" ] && awk -v port="$port" 'FNR > 1 && $4 == "0A" && $2 ~ ":" port "$" {print $10}' \
+        "/proc/$app/net/tcp" "/proc/$app/net/tcp6" 2>/dev/null | grep -qxF "$sockets"
+}
+shown_on() { # shown_on PLATFORM: whether its window is there to be seen
+    case $1 in
+    xcb) find_window Segmira ;;
+    minimal) ls "$work/platform-cwd"/output*.png ;;
+    vnc) listens_on 5900 ;;
+    *) false ;;
+    esac
+}
+shown_or_ended() { shown_on "$1" || gone "$app"; }
+platforms_here=""
+for plugin in "$platform_folder"/*.so; do
+    names=$(platform_names "$plugin")
+    [ -n "$names" ] || fail "the plugin $plugin names no platform"
+    platforms_here+=$names$'\n'
+    for platform in $names; do
+        rm -rf "$work/platform-cwd"
+        mkdir "$work/platform-cwd"
+        pictures=()
+        [ "$platform" = minimal ] && pictures=(QT_DEBUG_BACKINGSTORE=1)
+        began=$(date +%s%N)
+        start_app env -C "$work/platform-cwd" QT_QPA_PLATFORM="$platform" "${pictures[@]}" \
+            "${own_network[@]}" "$program" >"$work/stdout" 2>"$work/stderr"
+        wait_seconds=5 wait_for shown_or_ended "$platform"
+        took=$((($(date +%s%N) - began) / 1000000))
+        if gone "$app"; then
+            wait "$app"
+            status=$?
+            line=$(cat "$work/stderr")
+            [ "$took" -le 5000 ] && [ "$status" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] &&
+                [[ $line == "segmira: "?* ]] &&
+                pass "platform $platform: one line and status 1, after $took ms ($line)" ||
+                fail "platform $platform: status $status after $took ms, stderr: $line"
+            continue
+        fi
+        if [ "$took" -le 5000 ] && shown_on "$platform" >/dev/null 2>&1; then
+            pass "platform $platform: the window shows, after $took ms"
+        elif [ "$platform" = offscreen ] && [ ! -s "$work/stderr" ]; then
+            pass "platform offscreen: it runs on and says nothing"
+        else
+            fail "platform $platform: no window and no end after $took ms: $(head -c 300 "$work/stderr")"
+        fi
+        kill "$app"
+        ended
+        [ "$platform" = xcb ] && wait_for_no_window Segmira
+    done
+done
+# A VNC server whose port another has taken is one no one can reach: the
+# second of two in one network ends in one line.
+if [ ${#own_network[@]} -gt 0 ] && grep -qx vnc <<<"$platforms_here"; then
+    start_app env QT_QPA_PLATFORM=vnc "${own_network[@]}" "$program" >/dev/null 2>&1
+    if wait_seconds=5 wait_for shown_on vnc; then
+        fails_with "platform vnc, its port taken" 'segmira: cannot start with QT_QPA_PLATFORM=vnc: ?*' \
+            QT_QPA_PLATFORM=vnc nsenter -t "$app" -n
+    else
+        fail "platform vnc: the first server does not listen"
+    fi
+    kill "$app"
+    ended
+fi
+
 # A Wayland display named relative to a runtime folder that is not the
 # user's private one is still looked for there: the connection goes to the
 # socket by its full path. There is none, and the line names the display.
@@ -440,6 +545,21 @@ for setting in QT_SCALE_FACTOR=0 QT_SCALE_FACTOR=-1 QT_SCALE_FACTOR=nan QT_SCALE
         check "$setting: the line" "segmira: $setting is not $wanted; starting without it" "$(cat "$work/out.log")"
     else
         fail "$setting: no window: $(cat "$work/out.log")"
+    fi
+    quit
+done
+
+# Scales Qt can draw at are kept, for the whole window or screen by screen,
+# by place or by the screen's name (Xvfb's is "screen"), and nothing is said:
+# the window is twice its designed size.
+for setting in QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=2 "QT_SCREEN_SCALE_FACTORS=2;3" \
+    QT_SCREEN_SCALE_FACTORS=screen=2 "QT_SCREEN_SCALE_FACTORS=screen=2;other=1.5"; do
+    start_app env "$setting" "$program" >"$work/out.log" 2>&1
+    if window=$(wait_for_window Segmira) && menubar=$(menubar_height "$window" 2); then
+        check "$setting: the window's size" "498 $((menubar + 430))" "$(geometry "$window" | cut -d' ' -f3,4)"
+        [ -s "$work/out.log" ] && fail "$setting: it said $(cat "$work/out.log")" || pass "$setting: nothing said"
+    else
+        fail "$setting: no doubled window: $(cat "$work/out.log")"
     fi
     quit
 done

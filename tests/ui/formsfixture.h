@@ -124,13 +124,16 @@ inline void doubleClick(QWidget *widget)
     QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget, centre(widget)));
 }
 
-// Clicks a millisecond apart, each on a widget at a point of it, sent to
-// the widgets with the window system's times, which QTest would space out.
-// Qt takes none of them for a double-click.
-inline void quickClicks(std::initializer_list<std::pair<QWidget *, QPoint>> clicks)
+// Clicks a millisecond apart, or a gap of so many milliseconds between one
+// click's release and the next one's press, each on a widget at a point of
+// it, sent to the widgets with the window system's times, which QTest would
+// space out. Qt takes none of them for a double-click.
+inline void quickClicks(std::initializer_list<std::pair<QWidget *, QPoint>> clicks, ulong gap = 1)
 {
     ulong time = 1000;
     for (const auto &[widget, point] : clicks) {
+        if (time > 1000)
+            time += gap - 1;
         const QPointF global = widget->mapToGlobal(QPointF(point));
         QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, {});
         press.setTimestamp(time++);

@@ -15,11 +15,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleHints>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -141,6 +144,8 @@ private slots:
     void barsAreRaised();
     void barClickRules_data();
     void barClickRules();
+    void barDoubleClickTime_data();
+    void barDoubleClickTime();
     void swapped();
     void commonPin();
     void commonPinByArrowKey_data();
@@ -517,6 +522,41 @@ void TestMainForm::barClickRules()
     QCOMPARE(barFill(bar), text[5] == u'1' ? Red : Gray);
     if (text == u"00000000")
         QCOMPARE(QApplication::focusWidget(), forms.swapped());
+}
+
+void TestMainForm::barDoubleClickTime_data()
+{
+    QTest::addColumn<int>("desktops");
+    QTest::addColumn<double>("share");
+    QTest::addColumn<QString>("text");
+    // 0: the platform's own time, as it starts.
+    QTest::newRow("within the platform's time, at half of it: once") << 0 << 0.5 << "00000100";
+    QTest::newRow("past the platform's time: twice") << 0 << 1.25 << "00000000";
+    QTest::newRow("within a desktop's slower time: once") << 1200 << 0.6 << "00000100";
+    QTest::newRow("past a desktop's slower time: twice") << 1200 << 1.1 << "00000000";
+    QTest::newRow("within a desktop's quicker time: once") << 250 << 0.8 << "00000100";
+    QTest::newRow("past a desktop's quicker time: twice") << 250 << 1.2 << "00000000";
+}
+
+// Two clicks on a bar, a share of the double-click time apart: within it
+// they are a double-click, which toggles the bar once; past it, two clicks.
+// The time is the platform's, or what the desktop's setting made it.
+void TestMainForm::barDoubleClickTime()
+{
+    QFETCH(int, desktops);
+    QFETCH(double, share);
+    QFETCH(QString, text);
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int platforms = hints->mouseDoubleClickInterval();
+    QVERIFY(platforms >= 100);
+    if (desktops)
+        hints->setMouseDoubleClickInterval(desktops);
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(platforms); });
+    TPanel *bar = forms.panel('C');
+    const auto gap = ulong(std::lround(share * (desktops ? desktops : platforms)));
+
+    quickClicks({{bar, centre(bar)}, {bar, centre(bar)}}, gap);
+    QCOMPARE(forms.edit()->text(), text);
 }
 
 void TestMainForm::swapped()

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
+#include <QList>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyle>
@@ -109,17 +110,29 @@ QColor boldest(const QImage &image, QRect part, QColor ground)
     return found;
 }
 
-// How well an indicator's edge shows: from its centre out to each of its
-// four sides, the strongest contrast met on the way; the weakest side.
-double edgeContrast(const QImage &image, QRect indicator, QColor ground)
+// How an indicator's outline shows: on each of its four sides, the pixel of
+// the outline's width there (a box's outermost one, a round item's two, as
+// smoothing spreads a round line) that stands out most from the background,
+// clear of a tick or a chosen item's dot; the weakest side and the strongest.
+struct Outline {
+    double weakest = 21;
+    double strongest = 1;
+};
+
+Outline outlineOf(const QImage &image, QRect indicator, int width, QColor ground)
 {
     const QPoint c = indicator.center();
-    const QRect rays[] = {QRect(QPoint(indicator.left(), c.y()), c), QRect(c, QPoint(indicator.right(), c.y())),
-                          QRect(QPoint(c.x(), indicator.top()), c), QRect(c, QPoint(c.x(), indicator.bottom()))};
-    double weakest = 21;
-    for (const QRect &ray : rays)
-        weakest = std::min(weakest, contrast(boldest(image, ray, ground), ground));
-    return weakest;
+    const QRect sides[] = {QRect(QPoint(indicator.left(), c.y()), QSize(width, 1)),
+                           QRect(QPoint(indicator.right() - width + 1, c.y()), QSize(width, 1)),
+                           QRect(QPoint(c.x(), indicator.top()), QSize(1, width)),
+                           QRect(QPoint(c.x(), indicator.bottom() - width + 1), QSize(1, width))};
+    Outline outline;
+    for (const QRect &side : sides) {
+        const double shows = contrast(boldest(image, side, ground), ground);
+        outline.weakest = std::min(outline.weakest, shows);
+        outline.strongest = std::max(outline.strongest, shows);
+    }
+    return outline;
 }
 
 QRect indicatorOf(QAbstractButton *button)
@@ -145,10 +158,14 @@ private slots:
 
     void readsOnEveryScheme_data();
     void readsOnEveryScheme();
+    void indicatorsOnEveryScheme_data();
+    void indicatorsOnEveryScheme();
     void changedSchemeEqualsAFreshStart_data();
     void changedSchemeEqualsAFreshStart();
 
 private:
+    QImage plainPixels(QAbstractButton *button);
+
     FormsFixture forms;
     QPalette started;
 };
@@ -181,11 +198,10 @@ void TestSchemes::readsOnEveryScheme_data()
     QTest::newRow("classic silver switched to, a dark green legend") << "classic silver" << true << QColor(0, 100, 0);
 }
 
-// The legend, the letters on a gray and a red bar, and, on the dark
-// schemes, the edges of the boxes and the radio item not chosen. The legend
-// is its designed colour where that reads, otherwise the nearest shade of it
-// that does; on a light scheme the letters are the window's text where that
-// reads on the bar, and the indicators the style's own.
+// The legend and the letters on a gray and a red bar. The legend is its
+// designed colour where that reads, otherwise the nearest shade of it that
+// does; on a light scheme the letters are the window's text where that
+// reads on the bar.
 void TestSchemes::readsOnEveryScheme()
 {
     QFETCH(QString, scheme);
@@ -235,37 +251,107 @@ void TestSchemes::readsOnEveryScheme()
         if (contrast(palette.color(QPalette::WindowText), grayFill) >= 4.5)
             QCOMPARE(boldest(partOf(window, forms.panel('B')), QRect(2, 2, 13, 45), grayFill),
                      palette.color(QPalette::WindowText));
-        // A box and a radio item not chosen, and without the focus, are
-        // every pixel as a plain one drawn by the style beneath them.
-        for (QAbstractButton *button : {static_cast<QAbstractButton *>(forms.stayOnTop()),
-                                        static_cast<QAbstractButton *>(forms.common()->button(1))}) {
-            const auto *edged = qobject_cast<const QProxyStyle *>(button->style());
-            QVERIFY(edged);
-            std::unique_ptr<QAbstractButton> plain;
-            if (qobject_cast<QRadioButton *>(button))
-                plain = std::make_unique<QRadioButton>(button->text(), button->parentWidget());
-            else
-                plain = std::make_unique<QCheckBox>(button->text(), button->parentWidget());
-            plain->setStyle(edged->baseStyle());
-            plain->setFont(button->font());
-            plain->setGeometry(button->geometry());
-            // In its place, alone there.
-            button->hide();
-            plain->show();
-            const QImage plainPixels = partOf(settledPixels(forms.form1.get()), plain.get());
-            button->show();
-            QCOMPARE(plainPixels, partOf(window, button));
-        }
-        return;
     }
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(forms.swapped()),
-                                    static_cast<QAbstractButton *>(forms.stayOnTop()),
-                                    static_cast<QAbstractButton *>(forms.common()->button(1))}) {
+}
+
+void TestSchemes::indicatorsOnEveryScheme_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<bool>("ticked");
+    for (const char *name : {"light", "breeze dark", "adwaita dark", "high contrast inverse"}) {
+        for (const bool live : {false, true}) {
+            for (const bool ticked : {false, true})
+                QTest::addRow("%s %s, boxes %s", name, live ? "switched to" : "at start", ticked ? "ticked" : "not ticked")
+                    << QString::fromLatin1(name) << live << ticked;
+        }
+    }
+}
+
+// The check boxes, ticked or not, and the radio items, the chosen one and
+// the other, each beside a plain control of its kind and state drawn by the
+// style beneath alone (by a style object of its own: the proxy's base draws
+// its parts through the proxy). On a dark scheme each has an outline that
+// shows by a control edge's 3 : 1 and is no brighter than that needs, or
+// than the style's own: a step towards the text colour, not a ring of it.
+// On a light scheme every pixel is the plain control's.
+void TestSchemes::indicatorsOnEveryScheme()
+{
+    QFETCH(QString, scheme);
+    QFETCH(bool, live);
+    QFETCH(bool, ticked);
+    const QPalette palette = named(scheme);
+    if (!live)
+        QApplication::setPalette(palette);
+    QVERIFY(forms.create());
+    if (ticked) {
+        click(forms.swapped());
+        click(forms.stayOnTop());
+        QVERIFY(forms.swapped()->isChecked() && forms.stayOnTop()->isChecked());
+    }
+    // No control drawn with the focus or under the mouse.
+    forms.edit()->setFocus();
+    QTest::mouseMove(forms.form1->windowHandle(), QPoint(forms.form1->width() - 2, forms.form1->height() - 2));
+    if (live)
+        QApplication::setPalette(palette);
+    const QImage window = settledPixels(forms.form1.get());
+    QVERIFY(forms.common()->button(0)->isChecked() && !forms.common()->button(1)->isChecked());
+    const QList<QAbstractButton *> buttons{forms.swapped(), forms.stayOnTop(), forms.common()->button(0),
+                                           forms.common()->button(1)};
+
+    for (QAbstractButton *button : buttons) {
+        const QImage plain = plainPixels(button);
+        QVERIFY(!plain.isNull());
+        if (scheme == QLatin1String("light")) {
+            QVERIFY2(plain == partOf(window, button),
+                     qPrintable(QStringLiteral("%1 is not drawn as the style draws it").arg(button->text())));
+            continue;
+        }
         const QImage pixels = partOf(window, button);
         const QColor ground = background(pixels, pixels.rect());
-        const double edge = edgeContrast(pixels, indicatorOf(button), ground);
-        QVERIFY2(edge >= 3, qPrintable(QStringLiteral("%1's edge shows at %2 : 1").arg(button->text()).arg(edge)));
+        const QRect indicator = indicatorOf(button);
+        const int width = qobject_cast<QRadioButton *>(button) ? 2 : 1;
+        // It shows on what lies behind it, a group's fill or the window's;
+        // it is as bright as a step from the window's colour, where the
+        // style is told it stands, needs, or as the style's own edge where
+        // that already shows more.
+        const double shows = outlineOf(pixels, indicator, width, ground).weakest;
+        const QColor windowColour = button->palette().color(QPalette::Window);
+        const double brightness = outlineOf(pixels, indicator, width, windowColour).strongest;
+        const double brightest = std::max(3.5, outlineOf(plain, indicator, width, windowColour).strongest + 0.01);
+        QVERIFY2(shows >= 3 && brightness < brightest,
+                 qPrintable(QStringLiteral("%1's outline shows at %2 : 1, and at %3 : 1 from the window's colour")
+                                .arg(button->text())
+                                .arg(shows)
+                                .arg(brightness)));
     }
+}
+
+// A button's pixels as a plain control of its kind and state draws them in
+// its place, alone there, by a style object of the style beneath its own.
+QImage TestSchemes::plainPixels(QAbstractButton *button)
+{
+    const auto *edged = qobject_cast<const QProxyStyle *>(button->style());
+    if (!edged)
+        return {};
+    const std::unique_ptr<QStyle> beneath(QStyleFactory::create(edged->baseStyle()->name()));
+    if (!beneath)
+        return {};
+    std::unique_ptr<QAbstractButton> plain;
+    if (qobject_cast<QRadioButton *>(button))
+        plain = std::make_unique<QRadioButton>(button->text(), button->parentWidget());
+    else
+        plain = std::make_unique<QCheckBox>(button->text(), button->parentWidget());
+    plain->setStyle(beneath.get());
+    plain->setFont(button->font());
+    plain->setGeometry(button->geometry());
+    plain->setAutoExclusive(false);
+    plain->setChecked(button->isChecked());
+    button->hide();
+    plain->show();
+    const QImage pixels = partOf(settledPixels(forms.form1.get()), plain.get());
+    button->show();
+    return pixels;
 }
 
 void TestSchemes::changedSchemeEqualsAFreshStart_data()
