@@ -146,7 +146,7 @@ plasma-dark)
     contrast_at "Breeze Dark: the Swapped box's edge shows at 3 : 1" "$work/fresh.png" 124 104 144 96 7 17 3
     contrast_at "Breeze Dark: the Stay On Top box's edge shows at 3 : 1" "$work/fresh.png" 4 200 8 192 7 17 3
     contrast_at "Breeze Dark: the Anode item's edge shows at 3 : 1" "$work/fresh.png" 124 166 144 158 7 16 3
-    kill -TERM "$app"
+    signal_own TERM "$app"
     ended >/dev/null
 
     use_scheme BreezeLight
@@ -212,7 +212,7 @@ wayland)
     # falls back to Wayland without a word about X.
     launch DISPLAY=:0.none
     sleep 3
-    kill -0 "$app" 2>/dev/null && pass "it runs on Wayland" || fail "it ended on Wayland"
+    ours "$app" && pass "it runs on Wayland" || fail "it ended on Wayland"
     check "and says nothing on stderr" "" "$(cat "$work/segmira.log")"
     ;;
 *)

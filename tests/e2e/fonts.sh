@@ -47,7 +47,7 @@ shoot_windows() { # shoot_windows NAME [ENV...]
     about=$(wait_for_window About) || { fail "$name: F10, Right, Enter, Enter opened no About box"; return 1; }
     sleep 0.5
     import -window "$about" "$work/$name-about.png"
-    kill -TERM -- "-$app" 2>/dev/null
+    signal_own TERM "$app"
     ended
     return 0
 }

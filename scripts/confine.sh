@@ -1,0 +1,21 @@
+# Sourced first, before anything else, by every script that starts
+# processes. The script runs once more, from its start and with the same
+# arguments, as the first process of a PID namespace of its own, with its
+# own /proc: a signal it sends can reach no process outside, and when it
+# ends, however it ends (CTest's time-out kills it), the kernel ends every
+# process left in there with it. Only root can make one; elsewhere it says
+# so in one line and runs as it is, signalling only what it checks to be
+# its own (scripts/xsession.sh), and what it loses track of may outlive it.
+#
+# Its temporary files, TMPDIR (and the session's $work inside), go too: a
+# process outside the script's processes removes the folder once none of
+# them holds the pipe it reads, which is when the last of them has ended.
+if [ "$$" -ne 1 ] && [ -z "${confine_guard:-}" ]; then
+    TMPDIR=$(mktemp -d) || exit 2
+    export TMPDIR
+    exec {confine_guard}> >(exec setsid -f sh -c 'cat >/dev/null; rm -rf -- "$0"' "$TMPDIR" >/dev/null 2>&1)
+    if unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
+        exec unshare --pid --fork --kill-child --mount-proc -- bash "$0" "$@"
+    fi
+    echo "note: no PID namespace of its own (one needs root): what this script starts and loses track of may outlive it" >&2
+fi
