@@ -72,12 +72,12 @@ bars_gray_or_red() { # every bar is exactly gray or exactly red
     done
 }
 
-clipboard() { # what Ctrl+C puts on the clipboard
+clipboard() { # what Ctrl+C puts on the clipboard, once the program has put it there
     printf '' | xclip -selection clipboard >/dev/null 2>&1
     xdotool key --clearmodifiers ctrl+c
-    sleep 0.2
-    timeout 5 xclip -o -selection clipboard 2>/dev/null
+    wait_for clipboard_text && clipboard_text
 }
+clipboard_text() { timeout 5 xclip -o -selection clipboard 2>/dev/null | grep .; }
 
 net_state() { xprop -id "$window" _NET_WM_STATE; }
 
