@@ -41,8 +41,10 @@ click() { # click X Y
 }
 # Help > About, from the menu bar; sets $about.
 open_about() {
+    local shown
+    shown=$(shown_windows)
     move_pointer $((cx + 45)) $((cy + menubar / 2)) click || fail "no click on Help"
-    sleep 0.5
+    wait_for more_shown_than "$shown"
     xdotool key Down Return
     about=$(wait_for_window About)
 }
@@ -211,6 +213,7 @@ wayland)
     # Named an X display that cannot be opened, as a stale DISPLAY is, it
     # falls back to Wayland without a word about X.
     launch DISPLAY=:0.none
+    # What is shown is that it goes on running: only time shows that.
     sleep 3
     ours "$app" && pass "it runs on Wayland" || fail "it ended on Wayland"
     check "and says nothing on stderr" "" "$(cat "$work/segmira.log")"

@@ -20,11 +20,12 @@ start() {
     window=$(wait_for_window Segmira) && menubar=$(menubar_height "$window")
 }
 quit() { # File > Exit, and the status the program ended with
-    local x y
+    local x y shown
     if read -r x y _ _ < <(geometry "$window"); then
+        shown=$(shown_windows)
         xdotool mousemove --sync $((x + 15)) $((y + menubar / 2)) click 1
         xdotool mousemove --sync 5 5
-        sleep 0.4
+        wait_for more_shown_than "$shown"
         xdotool key Down Return
         # Away, so that the next window's File menu is a move: a move to
         # where the pointer already is never ends for --sync.
@@ -32,7 +33,9 @@ quit() { # File > Exit, and the status the program ended with
     fi
     ended
 }
-# A click at a point of the main window's client area, below its menu bar.
+# A click at a point of the main window's client area, below its menu bar,
+# and a pause longer than the double-click time: only time keeps the next
+# click from making a double-click of the two.
 click_at() {
     local x y
     read -r x y _ _ < <(geometry "$window") || return 1
