@@ -1,5 +1,6 @@
-# Sourced first, before anything else, by every script that starts
-# processes. The script runs once more, from its start and with the same
+# Sourced first, before anything else and before the script's arguments
+# are shifted, by every script that starts processes (scripts/xsession.sh
+# sources it). The script runs once more, from its start and with the same
 # arguments, as the first process of a PID namespace of its own, with its
 # own /proc: a signal it sends can reach no process outside, and when it
 # ends, however it ends (CTest's time-out kills it), the kernel ends every
