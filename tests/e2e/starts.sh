@@ -163,9 +163,11 @@ given_up() { # given_up ADDRESS WHY: the line for a bus given up
 }
 
 silent="does not answer"
+# Abstract names are the machine's: the work folder's own is no other's.
+abstract=segmira-mute${work//\//-}
 "$mutebus" "$work/mute-bus" &
 own $!
-"$mutebus" "@segmira-mute-$$" &
+"$mutebus" "@$abstract" &
 own $!
 "$mutebus" "$work/garbage-bus" $'SSH-2.0-OpenSSH_9.2\r\n' &
 own $!
@@ -175,8 +177,8 @@ wait_for test -S "$work/mute-bus" -a -S "$work/garbage-bus" -a -S "$work/auth-bu
 without_bus "a bus that takes the connection and never answers" "$(given_up "unix:path=$work/mute-bus" "$silent")" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/mute-bus"
 without_bus "the same, as the second of two addresses, by an abstract name" \
-    "$(given_up "unix:abstract=segmira-mute-$$,guid=0123456789abcdef" "$silent")" \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-such-bus;unix:abstract=segmira-mute-$$,guid=0123456789abcdef"
+    "$(given_up "unix:abstract=$abstract,guid=0123456789abcdef" "$silent")" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-such-bus;unix:abstract=$abstract,guid=0123456789abcdef"
 without_bus "a bus that says garbage and stays" "$(given_up "unix:path=$work/garbage-bus" "does not answer as a bus")" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/garbage-bus"
 without_bus "a bus that authenticates and never answers Hello" "$(given_up "unix:path=$work/auth-bus" "$silent")" \
