@@ -21,7 +21,7 @@ next_tick() { # next_tick PID: the hundredth PID started in has passed
 }
 bystander() { # a process group of someone else's that gets the number PID
     local try
-    for try in 1 2 3; do
+    for _ in 1 2 3; do
         wait_for next_tick "$1"
         next_number "$1"
         sleep 600 &
