@@ -11,10 +11,21 @@
 # Its temporary files, TMPDIR (and the session's $work inside), go too: a
 # process outside the script's processes removes the folder once none of
 # them holds the pipe it reads, which is when the last of them has ended.
+# So do the lock files of the X displays its servers took (each number in
+# $SEGMIRA_CONFINED/x-displays), where no server holds the display now: a server
+# that is killed leaves its lock, which names the server by its number in
+# the namespace, and servers in namespaces of their own all have the same
+# small numbers, so none of them would take that display again.
+confine_clean_up='cat >/dev/null
+    for display in $(cat "$0/x-displays" 2>/dev/null); do
+        grep -q "@/tmp/.X11-unix/X$display\$" /proc/net/unix || rm -f "/tmp/.X$display-lock" "/tmp/.X11-unix/X$display"
+    done
+    rm -rf -- "$0"'
 if [ "$$" -ne 1 ] && [ -z "${confine_guard:-}" ]; then
     TMPDIR=$(mktemp -d) || exit 2
-    export TMPDIR
-    exec {confine_guard}> >(exec setsid -f sh -c 'cat >/dev/null; rm -rf -- "$0"' "$TMPDIR" >/dev/null 2>&1)
+    SEGMIRA_CONFINED=$TMPDIR
+    export TMPDIR SEGMIRA_CONFINED
+    exec {confine_guard}> >(exec setsid -f sh -c "$confine_clean_up" "$TMPDIR" >/dev/null 2>&1)
     if unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
         exec unshare --pid --fork --kill-child --mount-proc -- bash "$0" "$@"
     fi
