@@ -303,7 +303,11 @@ start_x_session() {
 # The compositors' X servers lock their displays by files that name them by
 # their numbers in this PID namespace: scripts/confine.sh removes them at the
 # end where they are left.
-took_display() { [ -z "${SEGMIRA_CONFINED:-}" ] || echo "${DISPLAY#:}" >>"$SEGMIRA_CONFINED/x-displays"; }
+took_display() { # took_display DISPLAY...
+    local display
+    [ -n "${SEGMIRA_CONFINED:-}" ] || return 0
+    for display; do echo "${display#:}" >>"$SEGMIRA_CONFINED/x-displays"; done
+}
 
 start_gnome_session() {
     local work=$1 x11=${2:-x11} socket
@@ -325,7 +329,8 @@ start_gnome_session() {
         { echo "mutter started no Xwayland"; cat "$work/mutter.log"; return 1; }
     display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log" | head -n 1)
     export DISPLAY=$display
-    took_display
+    # and one more for its own services, which it locks too
+    took_display "$display" "$(sed -n 's/.*(using \(:[0-9]*\) for managed services).*/\1/p' "$work/mutter.log" | head -n 1)"
     XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
     export XAUTHORITY
     wait_for xdpyinfo || { echo "Xwayland does not answer on $DISPLAY"; cat "$work/mutter.log"; return 1; }
@@ -356,7 +361,7 @@ start_kwin_session() {
     wait_for test -s "$work/kwin-env" || { echo "KWin did not start"; cat "$work/kwin.log"; return 1; }
     read -r DISPLAY WAYLAND_DISPLAY <"$work/kwin-env"
     export DISPLAY WAYLAND_DISPLAY
-    took_display
+    took_display "$DISPLAY"
     wait_for xdpyinfo || { echo "KWin's Xwayland does not answer on $DISPLAY"; cat "$work/kwin.log"; return 1; }
 }
 
@@ -375,6 +380,6 @@ start_labwc_session() {
     wait_for test -s "$work/labwc-env" || { echo "labwc did not start"; cat "$work/labwc.log"; return 1; }
     read -r DISPLAY WAYLAND_DISPLAY <"$work/labwc-env"
     export DISPLAY WAYLAND_DISPLAY
-    took_display
+    took_display "$DISPLAY"
     wait_for xdpyinfo || { echo "labwc's Xwayland does not answer on $DISPLAY"; cat "$work/labwc.log"; return 1; }
 }
