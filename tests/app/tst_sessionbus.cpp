@@ -254,6 +254,10 @@ private slots:
 private:
     QTemporaryDir folder_;
     std::string path(const char *name) const { return folder_.filePath(QString::fromLatin1(name)).toStdString(); }
+    // Abstract names are shared by the whole machine, and a test's process
+    // number is the same in every PID namespace of its own: the name is the
+    // test's folder's, which no other has while it is there.
+    std::string abstractName() const { return path("abstract-bus"); }
 };
 
 void TestSessionBus::initTestCase()
@@ -349,7 +353,7 @@ void TestSessionBus::addresses_data()
     };
     const QString live = QStringLiteral("unix:path=") + QString::fromStdString(path("live"));
     const QString mute = QStringLiteral("unix:path=") + QString::fromStdString(path("mute"));
-    const QString abstract = QStringLiteral("unix:abstract=segmira-test-%1,guid=0f").arg(getpid());
+    const QString abstract = QStringLiteral("unix:abstract=%1,guid=0f").arg(QString::fromStdString(abstractName()));
     const QString missing = QStringLiteral("unix:path=") + QString::fromStdString(path("missing"));
     // Nothing listens on port 1 of the loopback address.
     const QString refused = QStringLiteral("tcp:host=127.0.0.1,port=1");
@@ -386,7 +390,7 @@ void TestSessionBus::addresses()
     QFETCH(QString, probed);
     const Listener live(path("live"), Behaviour::Bus);
     const Listener mute(path("mute"), Behaviour::Mute);
-    const Listener abstract("@segmira-test-" + std::to_string(getpid()), Behaviour::Bus);
+    const Listener abstract("@" + abstractName(), Behaviour::Bus);
 
     const TimedProbe timed = timedProbe(addresses.toStdString());
     QCOMPARE(int(timed.probe.answer), answer);

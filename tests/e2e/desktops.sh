@@ -41,8 +41,10 @@ click() { # click X Y
 }
 # Help > About, from the menu bar; sets $about.
 open_about() {
+    local shown
+    shown=$(shown_windows)
     move_pointer $((cx + 45)) $((cy + menubar / 2)) click || fail "no click on Help"
-    sleep 0.5
+    wait_for more_shown_than "$shown"
     xdotool key Down Return
     about=$(wait_for_window About)
 }
@@ -146,7 +148,7 @@ plasma-dark)
     contrast_at "Breeze Dark: the Swapped box's edge shows at 3 : 1" "$work/fresh.png" 124 104 144 96 7 17 3
     contrast_at "Breeze Dark: the Stay On Top box's edge shows at 3 : 1" "$work/fresh.png" 4 200 8 192 7 17 3
     contrast_at "Breeze Dark: the Anode item's edge shows at 3 : 1" "$work/fresh.png" 124 166 144 158 7 16 3
-    kill -TERM "$app"
+    signal_own TERM "$app"
     ended >/dev/null
 
     use_scheme BreezeLight
@@ -213,8 +215,9 @@ wayland)
     # Named an X display that cannot be opened, as a stale DISPLAY is, it
     # falls back to Wayland without a word about X.
     launch DISPLAY=:0.none
+    # What is shown is that it goes on running: only time shows that.
     sleep 3
-    kill -0 "$app" 2>/dev/null && pass "it runs on Wayland" || fail "it ended on Wayland"
+    ours "$app" && pass "it runs on Wayland" || fail "it ended on Wayland"
     check "and says nothing on stderr" "" "$(cat "$work/segmira.log")"
     ;;
 *)

@@ -30,7 +30,7 @@ crop() { # crop X Y W H FILE: a part of the client, in layout units, from the la
         +repage "$5"
 }
 stop() {
-    kill -TERM -- "-$app" 2>/dev/null
+    signal_own TERM "$app"
     ended
 }
 

@@ -17,7 +17,8 @@ start_x_session "$work" || { echo "FAIL: no X session"; exit 1; }
 start_app "$program" >"$work/segmira.log" 2>&1
 window=$(wait_for_window Segmira) || { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
 wait_for sh -c "timeout $x_bound xprop -id $window _NET_WM_STATE >/dev/null"
-sleep 0.5
+# Ctrl+C goes where the keyboard's focus is.
+wait_for sh -c "timeout $x_bound xdotool getwindowfocus | grep -qx $window"
 
 # --- helpers -----------------------------------------------------------------
 
@@ -66,6 +67,7 @@ check "the digit one's byte" "00000110" "$(clipboard)"
 read -r x y < <(bar_centre G)
 xdotool mousemove --sync "$x" "$y" click --repeat 2 --delay 80 1
 xdotool mousemove --sync 5 5
+# A second toggle would follow the first: only time shows there is none.
 sleep 0.5
 check "a double-click toggles once" "BCG" "$(bars_lit)"
 # At a person's speed, well inside the double-click time Qt has on X (400 ms
@@ -83,6 +85,7 @@ click_bar G
 read -r x y < <(bar_centre D)
 xdotool mousemove --sync "$x" "$y" mousedown 1
 xdotool mousemove --sync $((x + 40)) "$y" mouseup 1
+# What is shown is that nothing happens: only time shows that.
 sleep 0.5
 click_bar E 3
 check "pressed on D and released beside, right-clicked E: nothing" "BCG" "$(bars_lit)"
@@ -97,7 +100,7 @@ digit_picture "$work/digit-before.png"
 click $(at $((128 + 16 + 85)) $((96 + 8)))
 check "Swapped, clicked right of its caption, writes bit 0 first" "01100010" "$(clipboard)"
 click $(at $((128 + 8 + 90)) $((120 + 28)))
-check "a click right of the chosen Cathode changes nothing and shows nothing" "" "$(clipboard)"
+check "a click right of the chosen Cathode changes nothing and shows nothing" "" "$(clipboard nothing)"
 click $(at $((128 + 8 + 90)) $((120 + 44)))
 check "Anode, clicked right of its text, inverts every digit" "10011101" "$(clipboard)"
 check_digit_stays "the digit's pixels stay"
@@ -131,6 +134,7 @@ if [ -n "$about" ]; then
     click $(at $((8 + 8)) $((192 + 8)))
     click $((cx + 15)) $((cy + menubar / 2))
     xdotool key Down
+    # What is shown is that nothing happens: only time shows that.
     sleep 0.4
     above "$window" no && find_window About >/dev/null &&
         pass "nor do a click on Stay On Top or on File, or a key" || fail "with the box open: $(net_state)"

@@ -36,6 +36,12 @@ font_setup none
 
 # Shoots the main window and the About box, opened from the keyboard, into
 # NAME-main.png and NAME-about.png.
+# A shot of the window once it is painted: it shows more than one colour,
+# and a second shot a tenth of a second later agrees.
+painted() { # painted WINDOW FILE
+    timeout 5 import -window "$1" "$2" && [ "$(convert "$2" -format '%k' info:)" -gt 1 ] && sleep 0.1 &&
+        timeout 5 import -window "$1" "$2.again.png" && same_picture "$2" "$2.again.png"
+}
 shoot_windows() { # shoot_windows NAME [ENV...]
     local name=$1 app window about
     shift
@@ -45,9 +51,8 @@ shoot_windows() { # shoot_windows NAME [ENV...]
     import -window "$window" "$work/$name-main.png"
     press F10 Right Return Return
     about=$(wait_for_window About) || { fail "$name: F10, Right, Enter, Enter opened no About box"; return 1; }
-    sleep 0.5
-    import -window "$about" "$work/$name-about.png"
-    kill -TERM -- "-$app" 2>/dev/null
+    wait_for painted "$about" "$work/$name-about.png"
+    signal_own TERM "$app"
     ended
     return 0
 }

@@ -20,9 +20,8 @@ launch() { # sets $app and $window
     window=$(wait_for_window Segmira) || { echo "FAIL: no window: $(cat "$work/segmira.log")"; exit 1; }
     wait_for sh -c "timeout $x_bound xdotool getwindowfocus | grep -qx $window" || { echo "FAIL: the window has no focus"; exit 1; }
     measure_window || { echo "FAIL: the main window was not painted"; exit 1; }
-    sleep 0.3
 }
-keys() { # keys KEY...: one at a time, as a person types
+keys() { # keys KEY...: one at a time, spaced in time as a person types them
     local key
     for key in "$@"; do
         press "$key"
@@ -37,13 +36,14 @@ opens_about() { # opens_about COPIED KEY...: and after it Ctrl+C copies COPIED
         pass "$* opens the About box"
         keys Escape
         wait_for_no_window About || fail "Escape left the About box open"
-        check "and after it Ctrl+C copies ${copied:-nothing}" "$copied" "$(clipboard)"
+        check "and after it Ctrl+C copies ${copied:-nothing}" "$copied" "$(clipboard ${copied:-nothing})"
     else
         fail "$* opened no About box"
     fi
 }
 opens_nothing() { # opens_nothing KEY...
     keys "$@"
+    # What is shown is that nothing opens: only time shows that.
     sleep 0.5
     if find_window About >/dev/null; then
         fail "$* opened the About box"

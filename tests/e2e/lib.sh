@@ -18,6 +18,9 @@ frame_of() { # the window manager's frame: the client's ancestor just below the 
         id=$parent
     done
 }
+# How many of the program's windows are shown: a menu that opens is one more.
+shown_windows() { timeout 5 xdotool search --onlyvisible --class "^${window_class}\$" 2>/dev/null | wc -l; }
+more_shown_than() { [ "$(shown_windows)" -gt "$1" ]; }
 property() { # property WINDOW NAME
     [ -n "$1" ] || return 1
     timeout 5 xprop -id "$1" "$2"

@@ -21,7 +21,9 @@ declare -A bar_w=([A]=49 [B]=17 [C]=17 [D]=49 [E]=17 [F]=17 [G]=49 [P]=17)
 declare -A bar_h=([A]=17 [B]=49 [C]=49 [D]=17 [E]=49 [F]=49 [G]=17 [P]=17)
 bar_centre() { at $((bar_x[$1] + bar_w[$1] / 2)) $((bar_y[$1] + bar_h[$1] / 2)); }
 
-# A click, then a pause longer than the double-click time, away from the spot.
+# A click, then a pause longer than the double-click time, away from the spot:
+# only time keeps the next click from making a double-click of the two, and
+# X says nothing of when the program has taken the release where it was.
 click() { # click X Y [BUTTON]
     xdotool mousemove --sync "$1" "$2" click "${3:-1}"
     sleep 0.1
@@ -30,6 +32,7 @@ click() { # click X Y [BUTTON]
 }
 click_bar() { click $(bar_centre "$1") "${2:-1}"; }
 
+# The steps of a drag are spaced in time, as a hand's are.
 drag_title() { # drag_title WINDOW DX DY: by the title bar of its frame, in ten steps, as a hand drags it
     local x y step
     read -r x y _ _ < <(geometry "$(frame_of "$1")")
@@ -72,21 +75,24 @@ bars_gray_or_red() { # every bar is exactly gray or exactly red
     done
 }
 
-clipboard() { # what Ctrl+C puts on the clipboard
+# What Ctrl+C puts on the clipboard, once the program has put it there; where
+# it is to put nothing, only time shows that: a second with nothing put.
+clipboard() { # clipboard [nothing]
     printf '' | xclip -selection clipboard >/dev/null 2>&1
     xdotool key --clearmodifiers ctrl+c
-    sleep 0.2
-    timeout 5 xclip -o -selection clipboard 2>/dev/null
+    wait_seconds=$([ "${1:-}" = nothing ] && echo 1 || echo 15) wait_for clipboard_text && clipboard_text
 }
+clipboard_text() { timeout 5 xclip -o -selection clipboard 2>/dev/null | grep .; }
 
 net_state() { xprop -id "$window" _NET_WM_STATE; }
 
 menu_item() { # menu_item MENU_X: open the menu at that place of the bar, take its first item
+    local shown
+    shown=$(shown_windows)
     xdotool mousemove --sync $((cx + $1)) $((cy + menubar / 2)) click 1
     xdotool mousemove --sync 5 5
-    sleep 0.4
+    wait_for more_shown_than "$shown"
     xdotool key Down Return
-    sleep 0.4
 }
 open_about() { menu_item 45; about=$(wait_for_window About); }
 about_closed() { wait_for_no_window About; }

@@ -20,11 +20,12 @@ start() {
     window=$(wait_for_window Segmira) && menubar=$(menubar_height "$window")
 }
 quit() { # File > Exit, and the status the program ended with
-    local x y
+    local x y shown
     if read -r x y _ _ < <(geometry "$window"); then
+        shown=$(shown_windows)
         xdotool mousemove --sync $((x + 15)) $((y + menubar / 2)) click 1
         xdotool mousemove --sync 5 5
-        sleep 0.4
+        wait_for more_shown_than "$shown"
         xdotool key Down Return
         # Away, so that the next window's File menu is a move: a move to
         # where the pointer already is never ends for --sync.
@@ -32,7 +33,9 @@ quit() { # File > Exit, and the status the program ended with
     fi
     ended
 }
-# A click at a point of the main window's client area, below its menu bar.
+# A click at a point of the main window's client area, below its menu bar,
+# and a pause longer than the double-click time: only time keeps the next
+# click from making a double-click of the two.
 click_at() {
     local x y
     read -r x y _ _ < <(geometry "$window") || return 1
@@ -152,7 +155,7 @@ without_bus() { # without_bus DESCRIPTION LINE ENV...
         [ -z "$did" ] && pass "$description: no process started, nothing written" || fail "$description: $did"
     else
         fail "$description: no window: $(cat "$work/out.log")"
-        kill -KILL -- "-$app" 2>/dev/null
+        signal_own KILL "$app"
     fi
 }
 given_up() { # given_up ADDRESS WHY: the line for a bus given up
@@ -160,20 +163,22 @@ given_up() { # given_up ADDRESS WHY: the line for a bus given up
 }
 
 silent="does not answer"
+# Abstract names are the machine's: the work folder's own is no other's.
+abstract=segmira-mute${work//\//-}
 "$mutebus" "$work/mute-bus" &
-pids+=($!)
-"$mutebus" "@segmira-mute-$$" &
-pids+=($!)
+own $!
+"$mutebus" "@$abstract" &
+own $!
 "$mutebus" "$work/garbage-bus" $'SSH-2.0-OpenSSH_9.2\r\n' &
-pids+=($!)
+own $!
 "$mutebus" "$work/auth-bus" $'OK 0123456789abcdef0123456789abcdef\r\n' &
-pids+=($!)
+own $!
 wait_for test -S "$work/mute-bus" -a -S "$work/garbage-bus" -a -S "$work/auth-bus"
 without_bus "a bus that takes the connection and never answers" "$(given_up "unix:path=$work/mute-bus" "$silent")" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/mute-bus"
 without_bus "the same, as the second of two addresses, by an abstract name" \
-    "$(given_up "unix:abstract=segmira-mute-$$,guid=0123456789abcdef" "$silent")" \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-such-bus;unix:abstract=segmira-mute-$$,guid=0123456789abcdef"
+    "$(given_up "unix:abstract=$abstract,guid=0123456789abcdef" "$silent")" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-such-bus;unix:abstract=$abstract,guid=0123456789abcdef"
 without_bus "a bus that says garbage and stays" "$(given_up "unix:path=$work/garbage-bus" "does not answer as a bus")" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/garbage-bus"
 without_bus "a bus that authenticates and never answers Hello" "$(given_up "unix:path=$work/auth-bus" "$silent")" \
@@ -193,14 +198,14 @@ mkdir -m 700 "$work/stopped"
 dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/stopped/bus" --print-address=3 \
     3>"$work/stopped-address" >/dev/null 2>&1 &
 stopped=$!
-pids+=($stopped)
+own "$stopped"
 if wait_for test -s "$work/stopped-address"; then
-    kill -STOP "$stopped"
+    signal_own STOP "$stopped"
     without_bus "a stopped bus" "$(given_up "unix:path=$work/stopped/bus" "$silent")" \
         DBUS_SESSION_BUS_ADDRESS="unix:path=$work/stopped/bus"
     without_bus "a stopped bus in the runtime folder" "$(given_up "unix:path=$work/stopped/bus" "$silent")" \
         -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$work/stopped"
-    kill -CONT "$stopped"
+    signal_own CONT "$stopped"
 else
     fail "the test's own bus did not start"
 fi
@@ -379,7 +384,7 @@ for setting in unset empty missing relative others open link; do
     made=$(grep -v ' = -1 ' "$work/runtime-trace" | grep -E 'mkdir|chmod|creat' | head -3)
     [ -z "$made" ] && pass "runtime folder $setting: no folder made or changed" || fail "runtime folder $setting: $made"
     # The strace is ended with the program; the window goes with it.
-    kill -KILL -- "-$app" 2>/dev/null
+    signal_own KILL "$app"
     wait "$app" 2>/dev/null
     wait_for_no_window Segmira
 done
@@ -605,7 +610,7 @@ if start_x_session "$work/second"; then
         ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$app/status")
         (( 0x$ignored & 1 << 12 )) && pass "display gone: a broken pipe is ignored" ||
             fail "display gone: SIGPIPE is not ignored (SigIgn $ignored)"
-        kill "${pids[$first]}" # the second Xvfb
+        signal_own TERM "${pids[$first]}" # the second Xvfb
         ended
         status=$?
         [ "$status" -eq 1 ] && pass "display gone: status 1 ($(tr '\n' ' ' <"$work/out.log"))" ||
@@ -637,7 +642,7 @@ for depth in 15 16 24 8; do
         else
             fail "a $depth-bit display: no window: $(cat "$work/out.log")"
         fi
-        kill "$app"
+        signal_own TERM "$app"
         ended
     fi
 done

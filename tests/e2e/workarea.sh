@@ -42,10 +42,9 @@ grab_x=$((fx + 60)) grab_y=$(((fy + cy) / 2))
 xdotool mousemove --sync "$grab_x" "$grab_y" mousedown 1
 for step in 1 2 3 4 5; do
     xdotool mousemove --sync $((grab_x + 100 * step)) $((grab_y + 20 * step))
-    sleep 0.1
+    sleep 0.1 # the steps of a drag are spaced in time, as a hand's are
 done
 xdotool mouseup 1
-sleep 1
 check "the dragged window stays where it was dropped" "$((fx + 500)) $((fy + 100))" "$(settled "$window")"
 
 finish

@@ -51,7 +51,6 @@ start_app sh -c 'cd "$(dirname "$1")" && exec wine segmira.exe' start "$program"
 window=$(wait_seconds=30 wait_for_window Segmira) ||
     { echo "FAIL: the main window did not appear"; cat "$work/segmira.log"; exit 1; }
 check "the window is the program's own" "_NET_WM_PID(CARDINAL) = $app" "$(property "$window" _NET_WM_PID)"
-sleep 0.5
 
 source "$here/../e2e/mainwindow.sh"
 measure_window || { echo "FAIL: the window shows no bars"; exit 1; }

@@ -2,6 +2,7 @@
 # Prepares the Wine prefix that the Windows build's tests copy, once a
 # tree: prefix.sh FOLDER (made anew).
 set -u
+source "$(dirname "$0")/../../scripts/confine.sh"
 source "$(dirname "$0")/wine.sh"
 rm -rf "$1"
 new_wine_prefix "$1"

@@ -10,6 +10,8 @@
 # environment's QT_* variables reach the program; SEGMIRA_WINE_LIMIT bounds
 # its run in seconds (300 by default).
 set -u
+# Before the arguments are taken: the script runs again, with them all.
+source "$(dirname "$0")/../../scripts/confine.sh"
 
 prepared=$1
 IFS=: read -r -a dll_folders <<<"$2"
