@@ -20,7 +20,7 @@ shoot() { # shoot NAME DEPTH [ENV...]
     else
         fail "$name: no window painted: $(cat "$work/$name.log")"
     fi
-    kill -TERM -- "-$app" 2>/dev/null
+    signal_own TERM "$app"
     ended
     end_session
     [ -e "$work/$name.png" ]

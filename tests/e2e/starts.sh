@@ -216,7 +216,7 @@ fi
 # not take the credentials the program gives, and the start goes on without
 # it at once rather than waiting for Qt's own connection to give up.
 "$mutebus" "$work/cookie-bus" $'REJECTED DBUS_COOKIE_SHA1\r\n' &
-pids+=($!)
+own $!
 wait_for test -S "$work/cookie-bus"
 without_bus "a bus that takes only cookie authentication" \
     "$(given_up "unix:path=$work/cookie-bus" "does not take the user's credentials")" \
@@ -228,7 +228,7 @@ without_bus "a bus that takes only cookie authentication" \
 mkdir -m 700 "$work/live"
 dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/live/bus" --print-address=3 \
     3>"$work/live-address" >/dev/null 2>&1 &
-pids+=($!)
+own $!
 wait_for test -s "$work/live-address" || fail "the test's live bus did not start"
 live="unix:path=$work/live/bus"
 without_bus "a transport D-Bus does not know, then a live bus" "" DBUS_SESSION_BUS_ADDRESS="foo:bar=1;$live"
@@ -248,7 +248,7 @@ without_bus "an accessibility bus to launch" "$(without_accessibility "autolaunc
 # screen reader is on and gives a bus that has hung.
 DBUS_SESSION_BUS_ADDRESS="$live" /usr/bin/python3 "$(dirname "$0")/a11ybus.py" "unix:path=$work/mute-bus" \
     >"$work/a11ybus.log" 2>&1 &
-pids+=($!)
+own $!
 if wait_for grep -qx ready "$work/a11ybus.log"; then
     without_bus "the desktop's accessibility bus does not answer" \
         "$(without_accessibility "unix:path=$work/mute-bus" "$silent")" DBUS_SESSION_BUS_ADDRESS="$live"
@@ -265,7 +265,7 @@ if [ "$(id -u)" -eq 0 ] && setpriv --reuid=nobody --regid=nogroup --clear-groups
     setpriv --reuid=nobody --regid=nogroup --clear-groups dbus-daemon --session --nofork --nopidfile \
         --address="unix:path=$others/bus" --print-address=3 3>"$work/others-address" >/dev/null 2>&1 &
     others_bus=$!
-    pids+=($others_bus)
+    own "$others_bus"
     if wait_for test -s "$work/others-address"; then
         without_bus "another user's bus" \
             "$(given_up "unix:path=$others/bus" "belongs to another user (uid $(id -u nobody))")" \
@@ -273,7 +273,7 @@ if [ "$(id -u)" -eq 0 ] && setpriv --reuid=nobody --regid=nogroup --clear-groups
     else
         fail "the bus of another user did not start"
     fi
-    kill "$others_bus"
+    signal_own TERM "$others_bus"
     wait "$others_bus" 2>/dev/null
     rm -rf "$others"
 else
@@ -312,7 +312,7 @@ for number in $(seq 900 999); do
 done
 if [ -n "$number" ]; then
     "$mutebus" "@/tmp/.X11-unix/X$number" &
-    pids+=($!)
+    own $!
     if wait_for grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix; then
         ends_bounded "a mute X server" "$bounded the display :$number" DISPLAY=":$number"
     else
@@ -325,17 +325,17 @@ fi
 # An X server of the test's own, stopped once it listens.
 Xvfb -displayfd 3 -nolisten tcp 3>"$work/stopped-display" >/dev/null 2>&1 &
 stopped_x=$!
-pids+=($stopped_x)
+own "$stopped_x"
 if wait_for test -s "$work/stopped-display"; then
-    kill -STOP "$stopped_x"
+    signal_own STOP "$stopped_x"
     ends_bounded "a stopped X server" "$bounded the display :$(head -n 1 "$work/stopped-display")" \
         DISPLAY=":$(head -n 1 "$work/stopped-display")"
-    kill -CONT "$stopped_x"
+    signal_own CONT "$stopped_x"
 else
     fail "the X server to stop did not start"
 fi
 "$mutebus" "$work/mute-wayland" &
-pids+=($!)
+own $!
 wait_for test -S "$work/mute-wayland"
 ends_bounded "a mute Wayland display" "$bounded the Wayland display $work/mute-wayland" \
     -u DISPLAY WAYLAND_DISPLAY="$work/mute-wayland" QT_QPA_PLATFORM=wayland
@@ -345,7 +345,7 @@ ends_bounded "a mute Wayland display, the platform Qt's choice" "$bounded the Wa
 # A bus that goes through the probe and hangs for Qt's own connection after it.
 # It passes on to the session's own bus, which has no accessibility service.
 /usr/bin/python3 "$(dirname "$0")/oncebus.py" "$work/once-bus" "$work/bus" &
-pids+=($!)
+own $!
 wait_for test -S "$work/once-bus"
 ends_bounded "a session bus that answers the probe alone" "$bounded the session bus at unix:path=$work/once-bus" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/once-bus"
@@ -502,7 +502,7 @@ for plugin in "$platform_folder"/*.so; do
         else
             fail "platform $platform: no window and no end after $took ms: $(head -c 300 "$work/stderr")"
         fi
-        kill "$app"
+        signal_own TERM "$app"
         ended
         [ "$platform" = xcb ] && wait_for_no_window Segmira
     done
@@ -517,7 +517,7 @@ if [ ${#own_network[@]} -gt 0 ] && grep -qx vnc <<<"$platforms_here"; then
     else
         fail "platform vnc: the first server does not listen"
     fi
-    kill "$app"
+    signal_own TERM "$app"
     ended
 fi
 
