@@ -14,7 +14,8 @@ trap 'rm -rf "$work"' EXIT
 # empty, so every file that .gitignore does not exclude is listed.
 git init -q "$work/list" || { echo "FAIL: git init"; exit 1; }
 mkdir "$work/tree"
-GIT_DIR=$work/list/.git git --work-tree="$source" ls-files -z --others --exclude-standard >"$work/files" &&
-    (cd "$source" && tar --null -T "$work/files" -c) | tar -x -C "$work/tree" ||
-    { echo "FAIL: cannot copy the project's files"; exit 1; }
+cd "$source" || exit 1
+GIT_DIR=$work/list/.git git --work-tree=. ls-files -z --others --exclude-standard >"$work/files" &&
+    grep -qz CMakeLists.txt "$work/files" && tar --null -T "$work/files" -c | tar -x -C "$work/tree" ||
+    { echo "FAIL: cannot list or copy the project's files"; exit 1; }
 cd "$work/tree" && reuse lint
