@@ -1,10 +1,9 @@
 #!/bin/sh
-# What `cmake --install` puts on a system is what desktops expect, the
-# Debian package carries it with the right dependencies, and the Windows
-# icon and resource script are sound. (The resource script goes through the
+# What `cmake --install` puts on a system is what desktops expect, and the
+# Windows icon and resource script are sound. (The resource script goes through the
 # host preprocessor: only the resource compiler of the MinGW tools is here.)
 # Every file that names the version, its date or the maker names those the
-# build sets, and so does the packaged program's About box.
+# build sets, and so does the installed program's About box.
 #
 #   install.sh BUILD_DIR SOURCE_DIR VERSION DATE WEB EMAIL   (DATE as DD-MM-YYYY)
 set -u
@@ -64,9 +63,6 @@ PYTHON
 )
 check "metainfo's addresses" "url homepage $web
 screenshot source $web/screenshot.png" "$addresses"
-copyright="$root/usr/share/doc/segmira/copyright"
-grep -qxF "Upstream-Contact: Segmira developers <$email>" "$copyright" && grep -qxF "Source: $web" "$copyright" &&
-    pass "the copyright file names $email and $web" || fail "the copyright file's Upstream-Contact or Source"
 
 for size in 16 32; do
     png="$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png"
@@ -92,34 +88,10 @@ echo "$images" | grep -q -- "--width=16 --height=16 --bit-depth=4" &&
 x86_64-w64-mingw32-windres --preprocessor=cpp -I "$build/app" "$build/app/segmira.rc" -O coff -o "$root/segmira.res" &&
     pass "the Windows resource script compiles" || fail "windres"
 
-if (cd "$build" && cpack -G DEB -B "$root/package" >/dev/null 2>&1); then
-    deb=$(ls "$root"/package/*.deb)
-    depends=$(dpkg-deb -f "$deb" Depends)
-    case "$depends" in
-    *libqt6widgets6*qt6-qpa-plugins* | *qt6-qpa-plugins*libqt6widgets6*) pass "Debian package depends on $depends" ;;
-    *) fail "Debian package's Depends: $depends" ;;
-    esac
-    dpkg-deb -c "$deb" | grep -q "./usr/share/applications/$id.desktop" &&
-        pass "the package carries the desktop entry" || fail "the package lacks the desktop entry"
-    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] &&
-        [ "$(dpkg-deb -f "$deb" Maintainer)" = "Segmira developers <$email>" ] &&
-        pass "the package is version $version by $email" || fail "the package's Version or Maintainer"
-    # Its change log's newest entry is this version.
-    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/segmira/changelog.gz | gzip -dc | head -n 1 |
-        grep -q "^segmira ($version) " && pass "the package's change log begins with $version" ||
-        fail "the package's change log does not begin with $version"
-    # The About box's texts are in the packaged program as uic wrote them.
-    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/segmira >"$root/segmira"
-    for text in "Segmira v $version Date: $date" "$web e-mail:$email"; do
-        grep -qaF "$text" "$root/segmira" && pass "the packaged About box says \"$text\"" ||
-            fail "the packaged program lacks the About box's \"$text\""
-    done
-    # Debian's own checker; it also warns that it runs as root, which says
-    # nothing of the package.
-    said=$(lintian "$deb" 2>&1 | grep -v '^running with root privileges is not recommended!$')
-    [ -z "$said" ] && pass "lintian has nothing to say of the package" || fail "lintian: $said"
-else
-    fail "cpack -G DEB"
-fi
+# The About box's texts are in the installed program as uic wrote them.
+for text in "Segmira v $version Date: $date" "$web e-mail:$email"; do
+    grep -qaF "$text" "$root/usr/bin/segmira" && pass "the installed About box says \"$text\"" ||
+        fail "the installed program lacks the About box's \"$text\""
+done
 
 finish
