@@ -287,16 +287,16 @@ fi
 # SEGMIRA_START_SECONDS says) with one line that names the display, and
 # status 1; it starts nothing and writes nothing.
 bound=${SEGMIRA_START_SECONDS:-4}
-ends_bounded() { # ends_bounded DESCRIPTION LINE ENV...
-    local description=$1 line=$2 began took status did
+ends_bounded() { # ends_bounded DESCRIPTION LINE[|LINE] ENV...: one of the lines
+    local description=$1 lines=$2 began took status did
     shift 2
     tracing "$work/bounded-trace"
     began=$(date +%s%N)
     timeout $((bound + 20)) env "$@" "${traced[@]}" "$program" >"$work/stdout" 2>"$work/stderr"
     status=$?
     took=$((($(date +%s%N) - began) / 1000000))
-    if [ "$status" -eq 1 ] && [ "$(cat "$work/stderr")" = "$line" ] && [ "$took" -lt $((bound * 1000 + 2000)) ]; then
-        pass "$description: after $took ms, status 1: $line"
+    if [ "$status" -eq 1 ] && [[ "|$lines|" == *"|$(cat "$work/stderr")|"* ]] && [ "$took" -lt $((bound * 1000 + 2000)) ]; then
+        pass "$description: after $took ms, status 1: $(cat "$work/stderr")"
     else
         fail "$description: after $took ms, status $status: $(cat "$work/stderr")"
     fi
@@ -347,7 +347,10 @@ ends_bounded "a mute Wayland display, the platform Qt's choice" "$bounded the Wa
 /usr/bin/python3 "$(dirname "$0")/oncebus.py" "$work/once-bus" "$work/bus" &
 own $!
 wait_for test -S "$work/once-bus"
-ends_bounded "a session bus that answers the probe alone" "$bounded the session bus at unix:path=$work/once-bus" \
+# Qt 6.4 connects to it as the windows are made, later ones as the
+# application object connects to the display.
+ends_bounded "a session bus that answers the probe alone" \
+    "$bounded the session bus at unix:path=$work/once-bus|$bounded the display $DISPLAY" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/once-bus"
 
 # --- a runtime folder that is not the user's private one ---------------------
