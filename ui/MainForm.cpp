@@ -124,17 +124,19 @@ void TForm1::ToggleBar(Segment segment, TPanel *panel)
     panel->setChecked(lit);
     const QString state = lit ? tr("lit") : tr("dark");
     panel->setAccessibleDescription(state);
+    const bool fieldHadFocus = ui->Edit1->hasFocus();
     DescribeData(tr("%1 %2").arg(panel->accessibleName(), state));
     ShowData();
-    AnnounceData();
+    AnnounceData(fieldHadFocus);
 }
 
 void TForm1::SwappedClick()
 {
     ui->StaticText1->setText(toQString(SegmentCode.Remap(CurrentBitOrder())));
+    const bool fieldHadFocus = ui->Edit1->hasFocus();
     DescribeData({});
     ShowData();
-    AnnounceData();
+    AnnounceData(fieldHadFocus);
 }
 
 void TForm1::CommonClick()
@@ -142,9 +144,10 @@ void TForm1::CommonClick()
     // The pin levels and the common pin flip together: the digit stays.
     SegmentCode.InvertAll(CurrentBitOrder());
     const QAbstractButton *chosen = ui->Common->button(ui->Common->itemIndex());
+    const bool fieldHadFocus = ui->Edit1->hasFocus();
     DescribeData(tr("%1: %2").arg(ui->Common->accessibleName(), ReadableCaption(chosen->text())));
     ShowData();
-    AnnounceData();
+    AnnounceData(fieldHadFocus);
 }
 
 void TForm1::StayOnTopClick()
@@ -180,15 +183,21 @@ void TForm1::DescribeData(const QString &change)
     ui->Edit1->setAccessibleDescription(change.isEmpty() ? legend : tr("%1. %2").arg(change, legend));
 }
 
-// Where Qt can announce, the new description is announced once the field has
-// the focus: a reader presenting the field as the focus reaches it may give
-// the description it knew before (Orca 48 does), and where the field had the
-// focus already there is no focus change to read the new one by.
-void TForm1::AnnounceData()
+// Where Qt can announce, what a screen reader would not say of the change by
+// itself is announced. Where the focus moves to the field, a reader presents
+// the field as the focus reaches it, but may give the description it knew
+// before (Orca 48 keeps what it generated for two seconds): the new one is
+// announced. Where the field had the focus already, the reader says the new
+// description as it changes, but not the new text, which no key of the
+// user's wrote (Orca 48 and 51 say nothing of it): the byte is announced.
+void TForm1::AnnounceData(bool fieldHadFocus)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(ui->Edit1, ui->Edit1->accessibleDescription());
+    QAccessibleAnnouncementEvent announcement(ui->Edit1, fieldHadFocus ? ui->Edit1->text()
+                                                                       : ui->Edit1->accessibleDescription());
     QAccessible::updateAccessibility(&announcement);
+#else
+    Q_UNUSED(fieldHadFocus);
 #endif
 }
 

@@ -46,7 +46,7 @@ private:
     void ToggleBar(Segment segment, TPanel *panel);
     void DescribeData(const QString &change);
     void ShowData();
-    void AnnounceData();
+    void AnnounceData(bool fieldHadFocus);
     BitOrder CurrentBitOrder() const;
     CommonPin CurrentCommonPin() const;
 

@@ -1041,17 +1041,16 @@ void TestMainForm::everyChangeIsAnnounced_data()
     QTest::addColumn<QStringList>("announcements");
     const QString a = QStringLiteral("Segment A lit. Bits: 76543210");
     QTest::newRow("the first change, which moves the focus") << "A" << QStringList{a};
-    QTest::newRow("a bar while the field has the focus") << "AB"
-        << QStringList{a, "Segment B lit. Bits: 76543210"};
-    QTest::newRow("the same bar again") << "AA" << QStringList{a, "Segment A dark. Bits: 76543210"};
-    QTest::newRow("Swapped: the new legend") << "AS" << QStringList{a, "Bits: 01234567"};
-    QTest::newRow("one each") << "ASPS"
-        << QStringList{a, "Bits: 01234567", "Decimal point lit. Bits: 01234567", "Bits: 76543210"};
+    QTest::newRow("a bar while the field has the focus") << "AB" << QStringList{a, "00000011"};
+    QTest::newRow("the same bar again") << "AA" << QStringList{a, "00000000"};
+    QTest::newRow("Swapped: the byte in the new order") << "AS" << QStringList{a, "10000000"};
+    QTest::newRow("one each") << "ASPS" << QStringList{a, "10000000", "10000001", "10000001"};
 }
 
-// Once the field has the focus, its new description is announced: a reader
-// may present the field with the description it knew before, and where the
-// focus stays there is no focus change to read the new one by.
+// Where the focus moves to the field, its new description is announced: a
+// reader may present the field with the description it knew before. Where
+// the field had the focus, the reader says the description as it changes,
+// and the new byte is announced.
 void TestMainForm::everyChangeIsAnnounced()
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
