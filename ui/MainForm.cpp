@@ -201,9 +201,24 @@ void TForm1::AnnounceData(bool fieldHadFocus)
 #endif
 }
 
+// Where Qt cannot announce and the field has the focus, a screen reader
+// hears the new text as it replaces the selected old one. The new text goes
+// in before the old, which then goes: Orca 43 reads an insertion that ends
+// up selected, and took the old text's removal, were it first, for the user
+// deleting what was selected.
 void TForm1::ShowData()
 {
-    ui->Edit1->setText(toQString(SegmentCode.DataText()));
+    const QString data = toQString(SegmentCode.DataText());
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (ui->Edit1->hasFocus() && QAccessible::isActive()) {
+        ui->Edit1->deselect();
+        ui->Edit1->setCursorPosition(0);
+        ui->Edit1->insert(data);
+        ui->Edit1->setSelection(int(data.size()), int(ui->Edit1->text().size() - data.size()));
+        ui->Edit1->del();
+    }
+#endif
+    ui->Edit1->setText(data);
     ui->Edit1->setFocus();
     ui->Edit1->selectAll();
 }
