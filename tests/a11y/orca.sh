@@ -87,12 +87,20 @@ step_checks=()
 after() {
     start=$(wc -l <"$speech")
     type_keys "$@" || fail "could not press $*"
+    # As a user types: the next key once Orca has taken these. (Orca 51 takes
+    # a key pressed while it still works on the one before for a key out of
+    # order, and its flat review then starts again at the focus.)
+    wait_for keys_taken "$(printf '%s\n' "$@" | tr '+' '\n' | wc -l)"
     [ ${#step_checks[@]} -gt 0 ] || return 0
     wait_for output_matches "SPEECH OUTPUT: "
     step_end=$((start + $(tail -n "+$((start + 1))" "$speech" | grep -an "SPEECH OUTPUT: " | head -n 1 | cut -d: -f1) - 1))
     local check
     for check in "${step_checks[@]}"; do eval "$check"; done
     step_checks=()
+}
+# Whether Orca has taken the release of $1 keys since the last `after`.
+keys_taken() {
+    [ "$(tail -n "+$((start + 1))" "$speech" | grep -acF "^^^^^ PROCESS ATSPI_KEY_RELEASED_EVENT")" -ge "$1" ]
 }
 # Whether a line of Orca's debug output since the last `after` matches.
 output_matches() {
