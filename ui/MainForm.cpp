@@ -124,19 +124,13 @@ void TForm1::ToggleBar(Segment segment, TPanel *panel)
     panel->setChecked(lit);
     const QString state = lit ? tr("lit") : tr("dark");
     panel->setAccessibleDescription(state);
-    const bool fieldHadFocus = ui->Edit1->hasFocus();
-    DescribeData(tr("%1 %2").arg(panel->accessibleName(), state));
-    ShowData();
-    AnnounceData(fieldHadFocus);
+    ShowChange(tr("%1 %2").arg(panel->accessibleName(), state));
 }
 
 void TForm1::SwappedClick()
 {
     ui->StaticText1->setText(toQString(SegmentCode.Remap(CurrentBitOrder())));
-    const bool fieldHadFocus = ui->Edit1->hasFocus();
-    DescribeData({});
-    ShowData();
-    AnnounceData(fieldHadFocus);
+    ShowChange({});
 }
 
 void TForm1::CommonClick()
@@ -144,10 +138,7 @@ void TForm1::CommonClick()
     // The pin levels and the common pin flip together: the digit stays.
     SegmentCode.InvertAll(CurrentBitOrder());
     const QAbstractButton *chosen = ui->Common->button(ui->Common->itemIndex());
-    const bool fieldHadFocus = ui->Edit1->hasFocus();
-    DescribeData(tr("%1: %2").arg(ui->Common->accessibleName(), ReadableCaption(chosen->text())));
-    ShowData();
-    AnnounceData(fieldHadFocus);
+    ShowChange(tr("%1: %2").arg(ui->Common->accessibleName(), ReadableCaption(chosen->text())));
 }
 
 void TForm1::StayOnTopClick()
@@ -173,30 +164,53 @@ void TForm1::About1Click()
     Form2->show();
 }
 
+// What a change did (empty for Swapped, whose change is the new legend)
+// reaches a screen reader with the new byte, once.
+void TForm1::ShowChange(const QString &change)
+{
+    const bool fieldHadFocus = ui->Edit1->hasFocus();
+    DescribeData(change);
+    ShowData();
+    AnnounceData(change, fieldHadFocus);
+}
+
 // A screen reader reads the field's description with the field: the legend
-// that labels its digits, after what the last change did. The change would
-// not be heard otherwise, the focus having moved on to the field; described
-// before the focus moves, it is read with the field.
+// that labels its digits. Where Qt cannot announce, the description names
+// the last change before the legend, as the change is heard only so, with
+// the field as the focus moves to it. Where Qt can, the change is announced
+// instead: a reader presents the field with the description it generated
+// in the last two seconds (Orca 48 and 51 keep it so), which a description
+// that changed with every change would have been stale.
 void TForm1::DescribeData(const QString &change)
 {
     const QString legend = ui->StaticText1->text();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Q_UNUSED(change);
+    ui->Edit1->setAccessibleDescription(legend);
+#else
     ui->Edit1->setAccessibleDescription(change.isEmpty() ? legend : tr("%1. %2").arg(change, legend));
+#endif
 }
 
-// Where Qt can announce, what a screen reader would not say of the change by
-// itself is announced. Where the focus moves to the field, a reader presents
-// the field as the focus reaches it, but may give the description it knew
-// before (Orca 48 keeps what it generated for two seconds): the new one is
-// announced. Where the field had the focus already, the reader says the new
-// description as it changes, but not the new text, which no key of the
-// user's wrote (Orca 48 and 51 say nothing of it): the byte is announced.
-void TForm1::AnnounceData(bool fieldHadFocus)
+// Where Qt can announce, what a reader would not say by itself. Where the
+// focus moves to the field, the reader reads the field with its byte and
+// legend: the change is announced, or Swapped's new legend. Where the field
+// had the focus, the reader says a new description as it changes (Swapped's
+// legend), but not the new text, which no key of the user's wrote (Orca 48
+// and 51 say nothing of it): the change and the byte are announced.
+void TForm1::AnnounceData(const QString &change, bool fieldHadFocus)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(ui->Edit1, fieldHadFocus ? ui->Edit1->text()
-                                                                       : ui->Edit1->accessibleDescription());
+    const QString data = ui->Edit1->text();
+    QString message;
+    if (fieldHadFocus)
+        message = change.isEmpty() ? data : tr("%1. %2").arg(change, data);
+    else
+        message = change.isEmpty() ? ui->StaticText1->text() : change;
+    QAccessibleAnnouncementEvent announcement(ui->Edit1, message);
     QAccessible::updateAccessibility(&announcement);
 #else
+    Q_UNUSED(change);
     Q_UNUSED(fieldHadFocus);
 #endif
 }

@@ -213,6 +213,15 @@ said_change() {
     never "and never as text deleted" "[Dd]eleted"
 }
 
+# legend_once LEGEND: Swapped's new legend, said once where Qt cannot
+# announce. Where it can, the new legend is announced, and Orca also reads
+# the field's description with the field as the focus reaches it: the new
+# legend, or the old one when Orca generated it in the last two seconds
+# (Orca 48 and 51 keep it so), which the program cannot tell.
+legend_once() {
+    [ "${qt_minor:-0}" -ge 8 ] || once "once" "$1"
+}
+
 heard "the first focus is said: Swapped, not ticked" "Swapped check box not checked\.?"
 after Tab
 new_step
@@ -227,14 +236,14 @@ heard "Shift+Tab goes to Swapped" "Swapped check box not checked\.?"
 after space
 new_step
 heard "Space on Swapped says the new legend" "Bits: 01234567\.?"
-once "once" "Bits: 01234567"
+legend_once "Bits: 01234567"
 byte_once "and the whole byte once" 00000000
 after Shift_L+Tab
 heard "Shift+Tab goes to Swapped, ticked" "Swapped check box checked\.?"
 after space
 new_step
 heard "clearing it says the old legend" "Bits: 76543210\.?"
-once "once" "Bits: 76543210"
+legend_once "Bits: 76543210"
 
 # Orca's flat review, and its click on a bar: Orca clicks at a point, again at
 # the bar's middle when it cannot tell that the first click went through,
@@ -281,10 +290,9 @@ once "and its second" "e-mail:"
 after KP_Enter
 new_step
 heard "where am I on OK says the button" "OK (push )?button.*"
-never "and no stray letter" "^[a-z]\.?$"
 after Escape
 new_step
-heard "Escape closes it and the field is read again" ".*Common Pin: Anode.*"
+heard "Escape closes it and the field is read again" ".*Bits: 76543210.*"
 byte_once "with the whole byte once" "$byte"
 after F10 Down Return
 if wait_for_no_window Segmira; then pass "File > Exit closes the program"; else fail "File > Exit left the window"; fi

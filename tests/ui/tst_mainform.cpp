@@ -1001,7 +1001,7 @@ void TestMainForm::fieldDescribesLegendAndChange_data()
 }
 
 // The field's description, which a screen reader reads with the field, is
-// the legend, after what the last change did.
+// the legend, after what the last change did where Qt cannot announce.
 void TestMainForm::fieldDescribesLegendAndChange()
 {
     QFETCH(QString, clicks);
@@ -1016,6 +1016,10 @@ void TestMainForm::fieldDescribesLegendAndChange()
         else
             click(forms.panel(letter.toLatin1()));
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Where Qt announces, the change is announced instead.
+    description = description.section(QStringLiteral(". "), -1);
+#endif
     QCOMPARE(QAccessible::queryAccessibleInterface(forms.edit())->text(QAccessible::Description), description);
 }
 
@@ -1039,18 +1043,17 @@ void TestMainForm::everyChangeIsAnnounced_data()
     // technology toggles it, without moving the focus.
     QTest::addColumn<QString>("clicks");
     QTest::addColumn<QStringList>("announcements");
-    const QString a = QStringLiteral("Segment A lit. Bits: 76543210");
+    const QString a = QStringLiteral("Segment A lit");
     QTest::newRow("the first change, which moves the focus") << "A" << QStringList{a};
-    QTest::newRow("a bar while the field has the focus") << "AB" << QStringList{a, "00000011"};
-    QTest::newRow("the same bar again") << "AA" << QStringList{a, "00000000"};
+    QTest::newRow("a bar while the field has the focus") << "AB" << QStringList{a, "Segment B lit. 00000011"};
+    QTest::newRow("the same bar again") << "AA" << QStringList{a, "Segment A dark. 00000000"};
     QTest::newRow("Swapped: the byte in the new order") << "AS" << QStringList{a, "10000000"};
-    QTest::newRow("one each") << "ASPS" << QStringList{a, "10000000", "10000001", "10000001"};
+    QTest::newRow("one each") << "ASPS" << QStringList{a, "10000000", "Decimal point lit. 10000001", "10000001"};
 }
 
-// Where the focus moves to the field, its new description is announced: a
-// reader may present the field with the description it knew before. Where
-// the field had the focus, the reader says the description as it changes,
-// and the new byte is announced.
+// Where the focus moves to the field, which a reader then reads with its
+// byte and legend, the change is announced. Where the field had the focus,
+// the change and the new byte, which a reader does not read by itself.
 void TestMainForm::everyChangeIsAnnounced()
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
