@@ -61,18 +61,34 @@ said_between() {
     sed -n "$(($1 + 1)),${2:-\$}p" "$speech" | sed -nE "s/^.*SPEECH OUTPUT: '(.*)' ?[[{].*$/\1/p"
 }
 # type KEY...: each key, or keys joined by "+" held together (Shift_L+Tab),
-# given to xdotool by keycode, as `press` does, and within a time bound.
+# given to xdotool by keycode, as `press` does, and within a time bound. A
+# key is held down until Orca has taken its press, and has done the command
+# it is bound to, as a user holds a key: Orca 51 does a command after taking
+# the press, and when the release came first it takes the key for one out of
+# order and starts its flat review again at the focus.
 type_keys() {
-    local key part code codes
+    local key part code codes mark
     for key in "$@"; do
-        codes=""
+        codes=()
         for part in ${key//+/ }; do
             code=$(timeout 5 xmodmap -pke | awk -v keysym="$part" '$4 == keysym {print $2; exit}')
             [ -n "$code" ] || { echo "type_keys: no key of the keymap gives $part"; return 1; }
-            codes="$codes${codes:++}$(printf %03d "$code")"
+            codes+=("$(printf %03d "$code")")
         done
-        timeout 5 xdotool key "$codes" || return 1
+        mark=$(wc -l <"$speech")
+        timeout 5 xdotool keydown "${codes[@]}" || return 1
+        wait_for presses_taken "$mark" "${#codes[@]}"
+        timeout 5 xdotool keyup $(printf '%s\n' "${codes[@]}" | tac) || return 1
     done
+}
+# Whether Orca has taken $2 presses since line $1 of its debug output, and
+# done the command they are bound to, if any.
+presses_taken() {
+    local since
+    since=$(tail -n "+$(($1 + 1))" "$speech")
+    [ "$(printf '%s\n' "$since" | grep -acF "^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT")" -ge "$2" ] || return 1
+    ! printf '%s\n' "$since" | grep -aq " - COMMAND: " ||
+        printf '%s\n' "$since" | grep -aqF "^^^^^ HANDLE ATSPI_KEY_PRESSED_EVENT"
 }
 # Lines of Orca's debug output when the last step began, and when the one
 # before it began; what Orca said in a step is what it said from the step's
