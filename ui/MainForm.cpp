@@ -125,17 +125,13 @@ void TForm1::ToggleBar(Segment segment, TPanel *panel)
     panel->setChecked(lit);
     const QString state = lit ? tr("lit") : tr("dark");
     panel->setAccessibleDescription(state);
-    DescribeData(tr("%1 %2").arg(panel->accessibleName(), state));
-    ShowData();
-    AnnounceData();
+    ShowChange(tr("%1 %2").arg(panel->accessibleName(), state));
 }
 
 void TForm1::SwappedClick()
 {
     ui->StaticText1->setText(toQString(SegmentCode.Remap(CurrentBitOrder())));
-    DescribeData({});
-    ShowData();
-    AnnounceData();
+    ShowChange({});
 }
 
 void TForm1::CommonClick()
@@ -143,9 +139,7 @@ void TForm1::CommonClick()
     // The pin levels and the common pin flip together: the digit stays.
     SegmentCode.InvertAll(CurrentBitOrder());
     const QAbstractButton *chosen = ui->Common->button(ui->Common->itemIndex());
-    DescribeData(tr("%1: %2").arg(ui->Common->accessibleName(), ReadableCaption(chosen->text())));
-    ShowData();
-    AnnounceData();
+    ShowChange(tr("%1: %2").arg(ui->Common->accessibleName(), ReadableCaption(chosen->text())));
 }
 
 void TForm1::StayOnTopClick()
@@ -171,31 +165,75 @@ void TForm1::About1Click()
     Form2->show();
 }
 
+// What a change did (empty for Swapped, whose change is the new legend)
+// reaches a screen reader with the new byte, once.
+void TForm1::ShowChange(const QString &change)
+{
+    const bool fieldHadFocus = ui->Edit1->hasFocus();
+    DescribeData(change);
+    ShowData();
+    AnnounceData(change, fieldHadFocus);
+}
+
 // A screen reader reads the field's description with the field: the legend
-// that labels its digits, after what the last change did. The change would
-// not be heard otherwise, the focus having moved on to the field; described
-// before the focus moves, it is read with the field.
+// that labels its digits. Where Qt cannot announce, the description names
+// the last change before the legend, as the change is heard only so, with
+// the field as the focus moves to it. Where Qt can, the change is announced
+// instead: a reader presents the field with the description it generated
+// in the last two seconds (Orca 48 and 51 keep it so), which a description
+// that changed with every change would have been stale.
 void TForm1::DescribeData(const QString &change)
 {
     const QString legend = ui->StaticText1->text();
-    ui->Edit1->setAccessibleDescription(change.isEmpty() ? legend : tr("%1. %2").arg(change, legend));
-}
-
-// Where Qt can announce, the new description is announced once the field has
-// the focus: a reader presenting the field as the focus reaches it may give
-// the description it knew before (Orca 48 does), and where the field had the
-// focus already there is no focus change to read the new one by.
-void TForm1::AnnounceData()
-{
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(ui->Edit1, ui->Edit1->accessibleDescription());
-    QAccessible::updateAccessibility(&announcement);
+    Q_UNUSED(change);
+    ui->Edit1->setAccessibleDescription(legend);
+#else
+    ui->Edit1->setAccessibleDescription(change.isEmpty() ? legend : tr("%1. %2").arg(change, legend));
 #endif
 }
 
+// Where Qt can announce, what a reader would not say by itself. Where the
+// focus moves to the field, the reader reads the field with its byte and
+// legend: the change is announced, or Swapped's new legend. Where the field
+// had the focus, the reader says a new description as it changes (Swapped's
+// legend), but not the new text, which no key of the user's wrote (Orca 48
+// and 51 say nothing of it): the change and the byte are announced.
+void TForm1::AnnounceData(const QString &change, bool fieldHadFocus)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    const QString data = ui->Edit1->text();
+    QString message;
+    if (fieldHadFocus)
+        message = change.isEmpty() ? data : tr("%1. %2").arg(change, data);
+    else
+        message = change.isEmpty() ? ui->StaticText1->text() : change;
+    QAccessibleAnnouncementEvent announcement(ui->Edit1, message);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    Q_UNUSED(change);
+    Q_UNUSED(fieldHadFocus);
+#endif
+}
+
+// Where Qt cannot announce and the field has the focus, a screen reader
+// hears the new text as it replaces the selected old one. The new text goes
+// in before the old, which then goes: Orca 43 reads an insertion that ends
+// up selected, and took the old text's removal, were it first, for the user
+// deleting what was selected.
 void TForm1::ShowData()
 {
-    ui->Edit1->setText(toQString(SegmentCode.DataText()));
+    const QString data = toQString(SegmentCode.DataText());
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (ui->Edit1->hasFocus() && QAccessible::isActive()) {
+        ui->Edit1->deselect();
+        ui->Edit1->setCursorPosition(0);
+        ui->Edit1->insert(data);
+        ui->Edit1->setSelection(int(data.size()), int(ui->Edit1->text().size() - data.size()));
+        ui->Edit1->del();
+    }
+#endif
+    ui->Edit1->setText(data);
     ui->Edit1->setFocus();
     ui->Edit1->selectAll();
 }

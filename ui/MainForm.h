@@ -44,9 +44,10 @@ private:
 
     void PlaceDataOverLegend();
     void ToggleBar(Segment segment, TPanel *panel);
+    void ShowChange(const QString &change);
     void DescribeData(const QString &change);
     void ShowData();
-    void AnnounceData();
+    void AnnounceData(const QString &change, bool fieldHadFocus);
     BitOrder CurrentBitOrder() const;
     CommonPin CurrentCommonPin() const;
 

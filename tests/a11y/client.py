@@ -200,8 +200,10 @@ check("pressing bars A and B by their actions gives the byte", "00000011", wait_
 check("bars A and B are checked, C is not", (True, True, False), tuple(checked(bars[s]) for s in "ABC"))
 check("the field has the focus with its text selected", (True, 1), (
     field.getState().contains(pyatspi.STATE_FOCUSED), field.queryText().getNSelections()))
-check("the field's description names the last change before the legend", "Segment B lit. Bits: 76543210",
-      field.description)
+# Where Qt announces (from 6.8 on), the change is announced instead.
+qt_announces = tuple(int(part) for part in app.get_toolkit_version().split(".")[:2]) >= (6, 8)
+check("the field's description names the last change before the legend where Qt cannot announce",
+      "Bits: 76543210" if qt_announces else "Segment B lit. Bits: 76543210", field.description)
 # One attribute run covers the whole byte, wherever it is asked for: a
 # screen reader reads the text of the run it is given.
 check("one attribute run covers the byte at every offset", [(0, 8)] * 9,
@@ -220,7 +222,8 @@ do(anode, actions(anode)[0])
 check("choosing Anode inverts the byte", "00111111", wait_for(
     lambda: text(field) if text(field) == "00111111" else None, 5) or text(field))
 check("and the lit bars stay lit", (True, True, False), tuple(checked(bars[s]) for s in "ABC"))
-check("the field's description names the chosen pin", "Common Pin: Anode. Bits: 01234567", field.description)
+check("the field's description names the chosen pin where Qt cannot announce",
+      "Bits: 01234567" if qt_announces else "Common Pin: Anode. Bits: 01234567", field.description)
 
 # What a screen reader reads of the field, piece by piece, and where it
 # shows each character: round the digits' ink on the screen.

@@ -1043,7 +1043,7 @@ void TestMainForm::fieldDescribesLegendAndChange_data()
 }
 
 // The field's description, which a screen reader reads with the field, is
-// the legend, after what the last change did.
+// the legend, after what the last change did where Qt cannot announce.
 void TestMainForm::fieldDescribesLegendAndChange()
 {
     QFETCH(QString, clicks);
@@ -1058,6 +1058,10 @@ void TestMainForm::fieldDescribesLegendAndChange()
         else
             click(forms.panel(letter.toLatin1()));
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Where Qt announces, the change is announced instead.
+    description = description.section(QStringLiteral(". "), -1);
+#endif
     QCOMPARE(QAccessible::queryAccessibleInterface(forms.edit())->text(QAccessible::Description), description);
 }
 
@@ -1081,19 +1085,17 @@ void TestMainForm::everyChangeIsAnnounced_data()
     // technology toggles it, without moving the focus.
     QTest::addColumn<QString>("clicks");
     QTest::addColumn<QStringList>("announcements");
-    const QString a = QStringLiteral("Segment A lit. Bits: 76543210");
+    const QString a = QStringLiteral("Segment A lit");
     QTest::newRow("the first change, which moves the focus") << "A" << QStringList{a};
-    QTest::newRow("a bar while the field has the focus") << "AB"
-        << QStringList{a, "Segment B lit. Bits: 76543210"};
-    QTest::newRow("the same bar again") << "AA" << QStringList{a, "Segment A dark. Bits: 76543210"};
-    QTest::newRow("Swapped: the new legend") << "AS" << QStringList{a, "Bits: 01234567"};
-    QTest::newRow("one each") << "ASPS"
-        << QStringList{a, "Bits: 01234567", "Decimal point lit. Bits: 01234567", "Bits: 76543210"};
+    QTest::newRow("a bar while the field has the focus") << "AB" << QStringList{a, "Segment B lit. 00000011"};
+    QTest::newRow("the same bar again") << "AA" << QStringList{a, "Segment A dark. 00000000"};
+    QTest::newRow("Swapped: the byte in the new order") << "AS" << QStringList{a, "10000000"};
+    QTest::newRow("one each") << "ASPS" << QStringList{a, "10000000", "Decimal point lit. 10000001", "10000001"};
 }
 
-// Once the field has the focus, its new description is announced: a reader
-// may present the field with the description it knew before, and where the
-// focus stays there is no focus change to read the new one by.
+// Where the focus moves to the field, which a reader then reads with its
+// byte and legend, the change is announced. Where the field had the focus,
+// the change and the new byte, which a reader does not read by itself.
 void TestMainForm::everyChangeIsAnnounced()
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)

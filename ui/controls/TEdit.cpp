@@ -51,6 +51,15 @@ public:
         return QAccessibleWidget::text(kind);
     }
 
+    // Named by its own name, which says what it holds: the caption beside
+    // it, whose mnemonic leads here, is not its label to assistive
+    // technology. (Orca 43 reads a labelled field by its label alone.)
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        return QAccessibleWidget::relations(match & ~QAccessible::Relation(QAccessible::Label));
+    }
+
     void doAction(const QString &actionName) override
     {
         if (!ActionsBlocked(field()))
