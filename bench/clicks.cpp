@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // The cost of one user action in the real windows, against its floor: the
 // same visible changes made with plain Qt widgets in one window (a label
 // with a raised edge and a caption that changes colour, a read-only line edit

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // Seen from outside on a real X server: from an XTest button release over a
 // point of a window to the first DAMAGE the window reports after it, that
 // is, to its repaint reaching the server. Clicks alternate between two

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // Starts the real program, a bare Qt window of the same size, or the same
 // windows built from stock Qt widgets, and prints, when the first frame of its main window has been painted, the
 // CLOCK_MONOTONIC time in nanoseconds and the private dirty memory in KiB

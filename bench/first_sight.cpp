@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // Start-up seen from outside on a real X server: from the program's spawn to
 // the first complete frame of its main window, as the X server has it. The
 // window's first DAMAGE after the map comes before anything is drawn, so a

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // The model alone: the time of each operation, and proof that none of them
 // allocates (every allocation in this program is counted).
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // Start-up and peak memory of the program against a bare Qt window, or
 // against the same windows in stock Qt widgets: runs the two alternately,
 // A B A B, and prints one Markdown row and one JSON line for each measure.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // The byte that drives one seven-segment digit with a decimal point from an
 // 8-bit output port: the pin level of every segment, the byte written as
 // eight binary digits in either order, and the colour each segment shows on

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # Sourced first, before anything else and before the script's arguments
 # are shifted, by every script that starts processes (scripts/xsession.sh
 # sources it). The script runs once more, from its start and with the same

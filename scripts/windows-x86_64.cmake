@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # CMake toolchain for Windows x86-64 with Debian's MinGW-w64 compilers, in
 # their POSIX threads form (the one C++'s std::thread needs).
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # Sourced by the bash scripts and tests that need a desktop session of their
 # own: a working folder ($work) that goes with the script, the sessions, and
 # the program's windows as the X server shows them. The script runs in a

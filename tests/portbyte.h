@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What a reader of the port byte expects, worked out apart from the

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # Sourced by the shell tests: each check says "ok" or "FAIL" on a line of its
 # own, and finish prints the tally and gives the test's status.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // Makes the icon files the desktop and Windows want from the icon's two
 // hand-drawn pixel images:
 //

@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # Segmira through AT-SPI, as a screen reader meets it: its own X server and
 # session bus, the accessibility bus woken as a desktop wakes it, and a real
 # AT-SPI client (pyatspi) that knows nothing of Qt.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 """Drives Segmira as a screen reader does, through AT-SPI alone.
 
 Run by atspi.sh on a session with an accessibility bus; prints one line per

@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # Segmira with the Orca screen reader, driven from the keyboard as a blind
 # user drives it: its own X server, session bus and accessibility bus; Orca
 # with its own default settings, its speech taken from its debug output,

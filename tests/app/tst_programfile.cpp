@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // The Windows program file as Windows reads it: the texts and numbers of its
 // version resource, which Explorer's Properties show, and the manifest that
 // Windows applies as it starts the program; and that these tests run on the

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # What `cmake --install` puts on a system is what desktops expect, and the
 # Windows icon and resource script are sound. (The resource script goes through the
 # host preprocessor: only the resource compiler of the MinGW tools is here.)

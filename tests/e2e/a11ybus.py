@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 """An accessibility bus launcher as a desktop runs one, on the session bus
 DBUS_SESSION_BUS_ADDRESS names: it says that assistive technology is on and
 hands out ADDRESS as the accessibility bus's. It says "ready" on stdout

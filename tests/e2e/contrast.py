@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 """Whether a part of a picture stands out from a background by a contrast
 ratio of the Web Content Accessibility Guidelines: the pixel of the part that
 differs most from the background pixel, against it.

@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # The main window on a display of 30 bits a pixel, 10 a channel, is the one
 # on a display of 24, every group's frame drawn: at most 50 pixels differ by
 # more than 3 % of a channel's range, in each of Qt's built-in styles.

@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # Segmira on the desktops people run, each started by the test itself:
 #   xfwm4    Xfce's window manager, which obeys the windows' hints
 #   gnome    GNOME's compositor, mutter, in headless mode: Wayland with

@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # The layout at the desktop's font settings: with Xft.dpi at 96, 120 and 144
 # the window is the same, pixel for pixel where the style's own indicators
 # are not; at 192 dpi, a screen really twice as dense, every size and place

@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # Segmira on a real X server, as a person meets it: its own Xvfb and openbox,
 # real pointer and key input from xdotool, and only what the server shows:
 # window properties, screen pixels and the clipboard.

@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # The windows' pixels do not hang on the fonts a machine has: with a font
 # set-up that sees only DejaVu, with one that sees no fonts at all, and with
 # the system's own, chosen through FONTCONFIG_FILE, the main window and the

@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # The menus from the keyboard, on a real X server with real key input: F10
 # selects the menu bar as Alt alone does; the arrows move along it, Enter
 # opens a menu and takes its item, Escape leaves the bar; F10 again leaves

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # Sourced by the real-display tests: the session library (a working folder,
 # $work, and sessions of their own that end with the test; the program's
 # windows), their tally, and what they read of windows through the X server.

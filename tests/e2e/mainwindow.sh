@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # Sourced, after lib.sh, by the tests that drive Segmira's main window on a
 # real X server: its controls' places, clicks on them, and what the screen and
 # the clipboard show. `window` holds the main window's id; measure_window

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // A listener on a local socket that takes every connection and never says a
 // word: a session bus that has hung. Given "@NAME" it listens on the
 // abstract name NAME. Given a text, it says that on every connection it

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 """A session bus that answers one connection and hangs for every later one:
 the first connection to PATH is passed on to the bus at BUS_PATH, the
 later ones are taken and never answered. Runs until it is ended.

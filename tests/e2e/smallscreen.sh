@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # On a screen too small for the designed places (500 x 350), the main window
 # and the About box open wholly on it, moved the least from their places:
 # each frame's right and bottom edges on the screen's where the place

@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # How the program starts and what it leaves behind: it writes nothing and
 # opens no network socket; odd starts give the normal window or one clear
 # line and status 1, never a crash or a hang. MUTEBUS is a listener that

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // A desktop panel on the display in DISPLAY: a dock window along the
 // screen's left edge, WIDTH pixels wide and as high as the screen, that
 // reserves its strip through _NET_WM_STRUT and _NET_WM_STRUT_PARTIAL, as a

@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # The work area on a screen with a panel: a panel along the left edge,
 # 400 pixels wide, reserves its strip (a strut) across the main window's
 # designed place, and the window opens beside it, moved the least; then the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // Moves the pointer of the display in DISPLAY to X, Y on the screen as a
 // mouse does, through the XTEST extension; with "click" it then presses and
 // releases the first button there.

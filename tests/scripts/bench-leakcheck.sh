@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # The benchmarks and the leak check, as a user runs them, in short: each
 # ends with status 0 and its whole report. They use the built tree as it is,
 # so that nothing is rebuilt under the tests running beside them.

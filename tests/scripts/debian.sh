@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # The Debian package's files in debian/ name the version and the maker that
 # the build sets: its change log (where the build reads the version), the
 # control file, the copyright file and the upstream metadata.

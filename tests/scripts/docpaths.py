@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # The tables that tell a developer where to look name what is there: every
 # path they give exists (a pattern matches at least one file), and every
 # name they give (a function, class, constant or property) is in one of the

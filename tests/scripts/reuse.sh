@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # Every file of the project says under which licence it stands and whose it
 # is, as REUSE checks it: the files git would take in, tracked or new, in a
 # git work tree or in an exported tree alike (the build trees that

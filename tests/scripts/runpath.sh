@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # No program the build makes, nor the installed one, looks for libraries in
 # the current folder or one relative to it: every run-path entry is an
 # absolute folder or $ORIGIN. An empty entry is the current folder.

@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # The session library's own promises: it signals only what it started and
 # has not seen end, a number given to someone else since included; what a
 # session leaves when its script is killed goes with it; its waits end in

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Builds the two windows as the start-up does, and drives them with

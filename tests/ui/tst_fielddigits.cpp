@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // The field's digits, antialiased as by default, and drawn in ink and ground
 // alone where the user's font configuration turns antialiasing off
 // (FONTCONFIG_FILE names one): apart from each other either way, and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // The main window on the colour schemes desktops give it, light, dark and
 // high-contrast, read from its own pixels: the legend, the bars' letters and
 // the edges of the check boxes and radio items stand out from what lies

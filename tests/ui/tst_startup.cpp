@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // What the start-up does with Qt's own messages: held back while the
 // application object is built, then written out, and every message after
 // that goes to stderr as it comes; and how the start ends where a setting,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // A long random run of everything a user can do to the two windows, each
 // action through real synthetic input, with the whole visible state checked
 // after every step against a model of its own: a byte and three flags.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // The windows in the style QT_STYLE_OVERRIDE names, read from their pixels:
 // every caption is drawn whole, and the two radio items' indicators are the
 // same image, each inside its row; which controls that style draws itself,

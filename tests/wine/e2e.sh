@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # The Windows program as a user meets it, under Wine: the zip unpacked into a
 # folder of the test's own, segmira.exe started from it in a Wine prefix of
 # its own on the test's Xvfb with openbox, driven with real X input, and

@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # Prepares the Wine prefix that the Windows build's tests copy, once a
 # tree: prefix.sh FOLDER (made anew).
 set -u

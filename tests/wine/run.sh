@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # CTest's emulator in the Windows build: runs one Windows test program under
 # Wine, in a prefix of its own on an X session of its own (Qt's event loop on
 # Windows needs Wine's desktop, offscreen too), with the Qt and MinGW DLLs on

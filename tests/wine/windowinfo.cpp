@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 // What Windows itself says of a top-level window of its session, found by
 // its title: what the program asked of Windows, whatever the X window
 // manager beneath Wine made of it.

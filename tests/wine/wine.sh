@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Segmira developers
+#
+# SPDX-License-Identifier: MIT
+
 # Sourced by the bash scripts that run Segmira's Windows build under Wine:
 # a Wine prefix of their own, the Windows side's environment, and the end of
 # every Windows program they started.

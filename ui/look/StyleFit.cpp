@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Segmira developers
+//
+// SPDX-License-Identifier: MIT
+
 #include "StyleFit.h"
 
 #include "EdgedIndicators.h"
