@@ -13,8 +13,10 @@
 #include "Startup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -194,6 +196,13 @@ QStringList ownLines(const QString &said)
     return lines;
 }
 
+// Whether Qt's plugin folder holds its Wayland platform.
+bool waylandPlatformInstalled()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
+}
+
 } // namespace
 
 void TestStartup::initTestCase()
@@ -258,15 +267,19 @@ void TestStartup::badStarts_data()
     add("an accessibility bus to launch", {QStringLiteral("AT_SPI_BUS_ADDRESS=autolaunch:")}, 0,
         QStringLiteral("segmira: the accessibility bus at autolaunch: would be reached by starting a program, and the "
                        "program starts none; starting without assistive technology"));
-    add("a mute Wayland display", {QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=") + mute}, 1,
-        QStringLiteral("segmira: no window after %1 seconds, waiting for the Wayland display %2")
-            .arg(double(StartBoundSetting().count()) / 1000)
-            .arg(mute));
-    if (StartBoundSetting() == StartBound) {
-        add("a mute Wayland display, the bound set to 5 s",
-            {QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=") + mute,
-             QStringLiteral("SEGMIRA_START_SECONDS=5")},
-            1, QStringLiteral("segmira: no window after 5 seconds, waiting for the Wayland display ") + mute);
+    // Where Qt's Wayland platform is installed: a package's build root has
+    // only what building needs.
+    if (waylandPlatformInstalled()) {
+        add("a mute Wayland display", {QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=") + mute}, 1,
+            QStringLiteral("segmira: no window after %1 seconds, waiting for the Wayland display %2")
+                .arg(double(StartBoundSetting().count()) / 1000)
+                .arg(mute));
+        if (StartBoundSetting() == StartBound) {
+            add("a mute Wayland display, the bound set to 5 s",
+                {QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=") + mute,
+                 QStringLiteral("SEGMIRA_START_SECONDS=5")},
+                1, QStringLiteral("segmira: no window after 5 seconds, waiting for the Wayland display ") + mute);
+        }
     }
     add("ten files", {}, 1,
         QStringLiteral("segmira: only 10 files may be open at once (ulimit -n); the program needs 64"), Limit::FewFiles);
