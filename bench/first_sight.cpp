@@ -120,6 +120,13 @@ double runOnce(const XServer &display, const char *program, const char *mode)
     long long lastChange = 0;
     const long long bound = started + RunBoundMs * 1000000LL;
     const auto settled = [&] { return !sights.empty() && MonotonicNanos() - lastChange > SettleMs * 1000000LL; };
+    const auto look = [&] {
+        const Sight sight{MonotonicNanos() - started, pictureOf(display, shown)};
+        if (sights.empty() || sights.back().picture != sight.picture) {
+            sights.push_back(sight);
+            lastChange = MonotonicNanos();
+        }
+    };
     while (MonotonicNanos() < bound && !settled()) {
         while (XPending(display.x)) {
             XEvent event;
@@ -128,19 +135,23 @@ double runOnce(const XServer &display, const char *program, const char *mode)
                 const Window window = event.xcreatewindow.window;
                 XSelectInput(display.x, window, StructureNotifyMask);
                 watched[window] = XDamageCreate(display.x, window, XDamageReportNonEmpty);
+                // On a busy machine the window manager may map the window, and
+                // the program draw it, before the watch reaches the server:
+                // no MapNotify or DAMAGE would come of what is done already.
+                XWindowAttributes attributes{};
+                if (shown == None && XGetWindowAttributes(display.x, window, &attributes)
+                    && attributes.map_state != IsUnmapped && windowPid(display, window) == pid) {
+                    shown = window;
+                    look();
+                }
             } else if (event.type == MapNotify && shown == None && watched.count(event.xmap.window)
                        && windowPid(display, event.xmap.window) == pid) {
                 shown = event.xmap.window;
             } else if (event.type == display.damageEvent + XDamageNotify) {
                 const auto *damage = reinterpret_cast<const XDamageNotifyEvent *>(&event);
                 XDamageSubtract(display.x, damage->damage, None, None);
-                if (damage->drawable != shown)
-                    continue;
-                const Sight sight{MonotonicNanos() - started, pictureOf(display, shown)};
-                if (sights.empty() || sights.back().picture != sight.picture) {
-                    sights.push_back(sight);
-                    lastChange = MonotonicNanos();
-                }
+                if (damage->drawable == shown)
+                    look();
             }
         }
         pollfd connection{ConnectionNumber(display.x), POLLIN, 0};
