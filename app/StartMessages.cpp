@@ -71,7 +71,7 @@ QString escaped(const QString &text)
     QString line;
     for (const QChar c : text) {
         if (c.category() == QChar::Other_Control)
-            line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            line += QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0'));
         else
             line += c;
     }
