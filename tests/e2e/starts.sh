@@ -310,15 +310,22 @@ ends_bounded() { # ends_bounded DESCRIPTION LINE[|LINE] ENV...: one of the lines
 }
 bounded="segmira: no window after $bound seconds, waiting for"
 # A display number no X server has: its lock is taken for the test's own mute
-# listener, at the abstract name the X library tries first.
-for number in $(seq 900 999); do
-    (set -o noclobber; echo "$$" >"/tmp/.X$number-lock") 2>/dev/null && break
-    number=""
+# listener, at the abstract name the X library tries first. Abstract names
+# belong to the network namespace, which a root of another release may share
+# with this one while its /tmp is its own: a name listed there is taken.
+number=""
+for candidate in $(seq 900 999); do
+    grep -q "@/tmp/.X11-unix/X$candidate\$" /proc/net/unix && continue
+    (set -o noclobber; echo "$$" >"/tmp/.X$candidate-lock") 2>/dev/null && { number=$candidate; break; }
 done
+# Still running, not ended unwaited: a listener that lost the race for the
+# name to another ends at once.
+running() { local stat; read -r stat 2>/dev/null <"/proc/$1/stat" && [[ ${stat##*) } != Z* ]]; }
 if [ -n "$number" ]; then
     "$mutebus" "@/tmp/.X11-unix/X$number" &
-    own $!
-    if wait_for grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix; then
+    mute_x=$!
+    own "$mute_x"
+    if wait_for grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix && ours "$mute_x" && running "$mute_x"; then
         ends_bounded "a mute X server" "$bounded the display :$number" DISPLAY=":$number"
     else
         fail "the mute X server did not listen"
