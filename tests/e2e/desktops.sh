@@ -161,15 +161,19 @@ plasma-dark)
     use_scheme BreezeDark
     # What Plasma's settings say to every program once the scheme is applied.
     timeout 5 dbus-send --session --type=signal /KGlobalSettings org.kde.KGlobalSettings.notifyChange int32:0 int32:0
-    sleep 2
-    timeout 10 import -window "$window" "$work/switched.png"
-    same_picture "$work/light.png" "$work/switched.png" && fail "switched to Breeze Dark, the window did not change"
     # The menu bar, and the line Breeze draws under it, keep the colours of
     # the scheme the program started in, as a plain Qt window's menu bar
-    # there does: that is Qt's and Plasma's part. The rest is the window's.
+    # there does: that is Qt's and Plasma's part. The rest is the window's,
+    # repainted once the program has read the new scheme.
     crop_below_menu() { convert "$1" -crop "+0+$((menubar + 1))" +repage "$2"; }
     crop_below_menu "$work/fresh.png" "$work/fresh-client.png"
-    crop_below_menu "$work/switched.png" "$work/switched-client.png"
+    switched_as_fresh() {
+        timeout 10 import -window "$window" "$work/switched.png" &&
+            crop_below_menu "$work/switched.png" "$work/switched-client.png" &&
+            same_picture "$work/fresh-client.png" "$work/switched-client.png"
+    }
+    wait_for switched_as_fresh
+    same_picture "$work/light.png" "$work/switched.png" && fail "switched to Breeze Dark, the window did not change"
     same_picture "$work/fresh-client.png" "$work/switched-client.png" &&
         pass "switched to Breeze Dark while it runs, the window below its menu bar's line is as started in it" ||
         fail "switched to Breeze Dark while it runs, the window below its menu bar's line differs from a start in it"
