@@ -300,11 +300,13 @@ click_bar "Segment A" "checked"
 byte=$(/usr/bin/python3 -c "print(format(0b$byte & ~1, '08b'))")
 said_change "Orca's click on a lit bar darkens it" "Segment A dark" "$byte"
 
-# The common pin: Tab to it says its name once; Down chooses Anode, the
-# digit stays and every level flips.
+# The common pin: Tab to it says its name once (not as a panel and again
+# as the items' group); Down chooses Anode, the digit stays and every
+# level flips.
 after Tab
 new_step
 heard "Tab goes to the common pin" ".*Cathode.*"
+once "and says its name once" "Common Pin"
 after Down
 new_step
 heard "Down chooses Anode and says so" ".*Common Pin: Anode.*"
