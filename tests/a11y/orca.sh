@@ -192,6 +192,12 @@ review_bar() {
     local bar=$1 line= _
     reviewed=
     after Insert+KP_Home
+    # Orca 51's review follows the focus and the caret: the first review key
+    # after a change that moved them is presented at the focus, Home as much
+    # as any, and a click would land there. A user who hears another line
+    # than the window's first presses Home again.
+    wait_for output_matches "SPEECH OUTPUT: " || return
+    said_between "$start" | grep -qxE "Segmira|File Help" || after Insert+KP_Home
     for _ in $(seq 12); do
         wait_for output_matches "SPEECH OUTPUT: " || return
         line=$(said_between "$start" | grep -E "(^| )checked $bar( |$)" | tail -n 1)
@@ -202,10 +208,15 @@ review_bar() {
     reviewed=$(printf '%s\n' "$line" | grep -oE "(not )?checked $bar( |$)" | sed -E 's/checked.*/checked/')
     # Along the line to the bar, when another comes before it.
     printf '%s\n' "$line" | grep -qE "^(not )?checked $bar( |$)" && return
-    for _ in $(seq 8); do
+    local before= now
+    for _ in $(seq 10); do
         after KP_Right
         wait_for output_matches "SPEECH OUTPUT: " || break
-        said_between "$start" | grep -qE "(^| )$bar( |$)" && return
+        # Orca 51 moves a word at a time, and reads a bar's name in two:
+        # "Segment ", then "B".
+        now=$(said_between "$start" | tail -n 1)
+        printf '%s\n' "$now" "$before$now" | grep -qE "(^| )$bar( |$)" && return
+        before=$now
     done
     reviewed=
 }
@@ -278,33 +289,24 @@ heard "Orca's click on bar E lights it" ".*Segment E lit.*"
 once "said once" "Segment E lit"
 byte_once "with the whole byte once" 00010000
 byte=00010000
-# Orca 51's flat review still lands many a click on another control after
-# the first: those clicks are left out there, and say so.
-orca_major=$(/usr/bin/python3 -c "import sys; sys.path.insert(1, '/usr/lib/python3/dist-packages')
-from orca import orca_platform; print(orca_platform.version.split('.')[0])" 2>/dev/null)
-bars="A B C D G"
-if [ "${orca_major:-0}" -ge 49 ]; then
-    echo "skip: the flat review's clicks on bars A B C D G and A again: Orca $orca_major lands many on another control"
-    bars=
-fi
-for bar in $bars; do
+for bar in A B C D G; do
     click_bar "Segment $bar" "not checked"
     bit=$(printf %s "ABCDEFGP" | awk -v bar="$bar" '{print index($0, bar) - 1}')
     byte=$(/usr/bin/python3 -c "print(format(0b$byte | (1 << $bit), '08b'))")
     said_change "Orca's click on bar $bar, the field having the focus, lights it" "Segment $bar lit" "$byte"
 done
 # And a bar the review says lit goes dark.
-if [ -n "$bars" ]; then
-    click_bar "Segment A" "checked"
-    byte=$(/usr/bin/python3 -c "print(format(0b$byte & ~1, '08b'))")
-    said_change "Orca's click on a lit bar darkens it" "Segment A dark" "$byte"
-fi
+click_bar "Segment A" "checked"
+byte=$(/usr/bin/python3 -c "print(format(0b$byte & ~1, '08b'))")
+said_change "Orca's click on a lit bar darkens it" "Segment A dark" "$byte"
 
-# The common pin: Tab to it says its name once; Down chooses Anode, the
-# digit stays and every level flips.
+# The common pin: Tab to it says its name once (not as a panel and again
+# as the items' group); Down chooses Anode, the digit stays and every
+# level flips.
 after Tab
 new_step
 heard "Tab goes to the common pin" ".*Cathode.*"
+once "and says its name once" "Common Pin"
 after Down
 new_step
 heard "Down chooses Anode and says so" ".*Common Pin: Anode.*"

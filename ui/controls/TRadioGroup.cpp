@@ -40,7 +40,9 @@ protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 };
 
-// The group to assistive technology: a grouping named by its title. Its one
+// The group to assistive technology: a filler named by its title, which a
+// screen reader says once, as the items' group, as the focus comes to an
+// item (Orca 43 to 51 say a named panel or grouping as well, before it). Its one
 // action, taking the focus (which goes on to the chosen item), is done only
 // where a click could be: behind a modal window the choice must keep the
 // focus it has, or the arrow keys would change it once the window is back.
@@ -49,7 +51,7 @@ class GroupAccessible : public QAccessibleWidget
 {
 public:
     explicit GroupAccessible(TRadioGroup *group)
-        : QAccessibleWidget(group, QAccessible::Grouping)
+        : QAccessibleWidget(group, QAccessible::Client)
     {
     }
 
