@@ -4,6 +4,8 @@
 
 #include "AboutForm.h"
 
+#include "controls/AccessibleFactory.h"
+#include "controls/ButtonAccessible.h"
 #include "look/FixedFrame.h"
 #include "look/LayoutFonts.h"
 #include "look/StyleFit.h"
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QList>
+#include <QPushButton>
 
 TForm2 *Form2 = nullptr;
 
@@ -21,6 +24,7 @@ TForm2::TForm2(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TForm2>())
 {
+    InstallAccessibleFactory<QPushButton, ButtonAccessible>();
     {
         const LayoutFonts fonts(this);
         ui->setupUi(this);

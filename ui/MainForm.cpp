@@ -71,6 +71,9 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    DataName = ui->Edit1->accessibleName();
+#endif
     DescribeData({});
     FormCreate();
 }
@@ -179,39 +182,39 @@ void TForm1::ShowChange(const QString &change)
     AnnounceData(change, fieldHadFocus);
 }
 
-// A screen reader reads the field's description with the field: the legend
-// that labels its digits. Where Qt cannot announce, the description names
-// the last change before the legend, as the change is heard only so, with
-// the field as the focus moves to it. Where Qt can, the change is announced
-// instead: a reader presents the field with the description it generated
-// in the last two seconds (Orca 48 and 51 keep it so), which a description
-// that changed with every change would have been stale.
+// A screen reader reads the field with the legend that labels its digits.
+// Where Qt cannot announce, the field's description gives the last change
+// before the legend, as the change is heard only so, with the field as the
+// focus moves to it. Where Qt can, the change is announced instead, and the
+// legend is the end of the field's name: a reader presents the field with
+// the description it generated in the last two seconds (Orca 48 and 51 keep
+// it so), which a description that changed with Swapped would have been
+// stale, while it reads the name afresh, and reads the field again as the
+// name of the focus changes.
 void TForm1::DescribeData(const QString &change)
 {
     const QString legend = ui->StaticText1->text();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     Q_UNUSED(change);
-    ui->Edit1->setAccessibleDescription(legend);
+    ui->Edit1->setAccessibleName(tr("%1. %2").arg(DataName, legend));
 #else
     ui->Edit1->setAccessibleDescription(change.isEmpty() ? legend : tr("%1. %2").arg(change, legend));
 #endif
 }
 
-// Where Qt can announce, what a reader would not say by itself. Where the
-// focus moves to the field, the reader reads the field with its byte and
-// legend: the change is announced, or Swapped's new legend. Where the field
-// had the focus, the reader says a new description as it changes (Swapped's
-// legend), but not the new text, which no key of the user's wrote (Orca 48
-// and 51 say nothing of it): the change and the byte are announced.
+// Where Qt can announce, what a reader would not say by itself. Swapped
+// changes the field's name, with which a reader reads the whole field, byte
+// and new legend, where the focus moves to it and where it had it already:
+// nothing is announced. Where the focus moves to the field after another
+// change, the change is announced. Where the field had the focus, the
+// change and the byte, which no key of the user's wrote (Orca 48 and 51 say
+// nothing of the new text).
 void TForm1::AnnounceData(const QString &change, bool fieldHadFocus)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    const QString data = ui->Edit1->text();
-    QString message;
-    if (fieldHadFocus)
-        message = change.isEmpty() ? data : tr("%1. %2").arg(change, data);
-    else
-        message = change.isEmpty() ? ui->StaticText1->text() : change;
+    if (change.isEmpty())
+        return;
+    const QString message = fieldHadFocus ? tr("%1. %2").arg(change, ui->Edit1->text()) : change;
     QAccessibleAnnouncementEvent announcement(ui->Edit1, message);
     QAccessible::updateAccessibility(&announcement);
 #else

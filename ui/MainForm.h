@@ -56,6 +56,10 @@ private:
     CommonPin CurrentCommonPin() const;
 
     std::unique_ptr<Ui::TForm1> ui;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The field's own name, which its accessible name gives with the legend.
+    QString DataName;
+#endif
 };
 
 extern TForm1 *Form1;

@@ -134,7 +134,7 @@ def snapshot(nodes):
     and the field's text, selection and caret."""
     states = (pyatspi.STATE_CHECKED, pyatspi.STATE_FOCUSED, pyatspi.STATE_SHOWING)
     return [(node.name, tuple(node.getState().contains(state) for state in states)) for node in nodes] + [
-        (text(node), selections(node), node.queryText().caretOffset) for node in nodes if node.name == "Port byte"]
+        (text(node), selections(node), node.queryText().caretOffset) for node in nodes if node.name.startswith("Port byte")]
 
 
 def selections(node):
@@ -173,7 +173,10 @@ check("the window found by its name", "Segmira", window.name if window else None
 
 bars = {letter: named(app, f"Segment {letter}") for letter in "ABCDEFG"}
 bars["P"] = named(app, "Decimal point")
-field = named(app, "Port byte")
+# Where Qt announces (from 6.8 on), the field's name ends with the legend;
+# before, its description gives the legend after the last change.
+qt_announces = tuple(int(part) for part in app.get_toolkit_version().split(".")[:2]) >= (6, 8)
+field = named(app, "Port byte. Bits: 76543210" if qt_announces else "Port byte")
 swapped = named(app, "Swapped")
 anode = named(app, "Anode")
 if None in bars.values() or None in (field, swapped, anode):
@@ -192,7 +195,8 @@ check("a bar is a check box", pyatspi.ROLE_CHECK_BOX, bars["A"].getRole())
 check("a bar's one action is Toggle", ["Toggle"], actions(bars["A"]))
 check("a bar cannot take the focus", False, bars["A"].getState().contains(pyatspi.STATE_FOCUSABLE))
 
-check("the field's description is the legend", "Bits: 76543210", field.description)
+check("the field's description is the legend where Qt cannot announce", "" if qt_announces else "Bits: 76543210",
+      field.description)
 
 pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
 do(bars["A"], "Toggle")
@@ -204,10 +208,8 @@ check("pressing bars A and B by their actions gives the byte", "00000011", wait_
 check("bars A and B are checked, C is not", (True, True, False), tuple(checked(bars[s]) for s in "ABC"))
 check("the field has the focus with its text selected", (True, 1), (
     field.getState().contains(pyatspi.STATE_FOCUSED), field.queryText().getNSelections()))
-# Where Qt announces (from 6.8 on), the change is announced instead.
-qt_announces = tuple(int(part) for part in app.get_toolkit_version().split(".")[:2]) >= (6, 8)
 check("the field's description names the last change before the legend where Qt cannot announce",
-      "Bits: 76543210" if qt_announces else "Segment B lit. Bits: 76543210", field.description)
+      "" if qt_announces else "Segment B lit. Bits: 76543210", field.description)
 # One attribute run covers the whole byte, wherever it is asked for: a
 # screen reader reads the text of the run it is given.
 check("one attribute run covers the byte at every offset", [(0, 8)] * 9,
@@ -221,13 +223,14 @@ check("pressing bar B twice tells it cleared, then checked", [("Segment A", 1), 
 do(swapped, actions(swapped)[0])
 check("ticking Swapped writes bit 0 first", "11000000", wait_for(
     lambda: text(field) if text(field) == "11000000" else None, 5) or text(field))
-check("and the field's description is the new legend", "Bits: 01234567", field.description)
+check("and the field tells the new legend", "Port byte. Bits: 01234567" if qt_announces else "Bits: 01234567",
+      field.name if qt_announces else field.description)
 do(anode, actions(anode)[0])
 check("choosing Anode inverts the byte", "00111111", wait_for(
     lambda: text(field) if text(field) == "00111111" else None, 5) or text(field))
 check("and the lit bars stay lit", (True, True, False), tuple(checked(bars[s]) for s in "ABC"))
 check("the field's description names the chosen pin where Qt cannot announce",
-      "Bits: 01234567" if qt_announces else "Common Pin: Anode. Bits: 01234567", field.description)
+      "" if qt_announces else "Common Pin: Anode. Bits: 01234567", field.description)
 
 # What a screen reader reads of the field, piece by piece, and where it
 # shows each character: round the digits' ink on the screen.

@@ -245,19 +245,17 @@ said_change() {
     never "and never as text deleted" "[Dd]eleted"
 }
 
-# legend_once LEGEND: Swapped's new legend, said once where Qt cannot
-# announce. Where it can, the new legend is announced, and Orca also reads
-# the field's description with the field as the focus reaches it: the new
-# legend, or the old one when Orca generated it in the last two seconds
-# (Orca 48 and 51 keep it so), which the program cannot tell.
+# legend_once NEW OLD: Swapped's NEW legend, said once, and its OLD one,
+# stale, never.
 legend_once() {
-    [ "${qt_minor:-0}" -ge 8 ] || once "once" "$1"
+    once "once" "$1"
+    never "and never the old legend" "$2"
 }
 
 heard "the first focus is said: Swapped, not ticked" "Swapped check box not checked\.?"
 after Tab
 new_step
-heard "Tab to the field says its legend" "Bits: 76543210\.?"
+heard "Tab to the field says its legend" ".*Bits: 76543210.*"
 once "and its name once" "Port byte"
 bytes_read "and the whole byte" 00000000
 
@@ -267,15 +265,15 @@ after Shift_L+Tab
 heard "Shift+Tab goes to Swapped" "Swapped check box not checked\.?"
 after space
 new_step
-heard "Space on Swapped says the new legend" "Bits: 01234567\.?"
-legend_once "Bits: 01234567"
+heard "Space on Swapped says the new legend" ".*Bits: 01234567.*"
+legend_once "Bits: 01234567" "Bits: 76543210"
 byte_once "and the whole byte once" 00000000
 after Shift_L+Tab
 heard "Shift+Tab goes to Swapped, ticked" "Swapped check box checked\.?"
 after space
 new_step
-heard "clearing it says the old legend" "Bits: 76543210\.?"
-legend_once "Bits: 76543210"
+heard "clearing it says the first legend again" ".*Bits: 76543210.*"
+legend_once "Bits: 76543210" "Bits: 01234567"
 
 # Orca's flat review, and its click on a bar: Orca clicks at a point, again at
 # the bar's middle when it cannot tell that the first click went through,
@@ -324,6 +322,9 @@ once "and its second" "e-mail:"
 after KP_Enter
 new_step
 heard "where am I on OK says the button" "OK (push )?button.*"
+# Qt gives a default button the key binding "Enter", which readers take for
+# a mnemonic: Orca 48 said its last letter, "r".
+never "and no key binding" "(^|[.,] )(r|Enter|Return)\.?$"
 after Escape
 new_step
 heard "Escape closes it and the field is read again" ".*Bits: 76543210.*"

@@ -180,6 +180,7 @@ private slots:
     void aboutTextsFitTheirTwoLines();
     void aboutClosesBy_data();
     void aboutClosesBy();
+    void aboutOkToAssistiveTechnology();
     void barsIgnoreClicksWhileAboutIsOpen();
 
 private:
@@ -1016,7 +1017,11 @@ void TestMainForm::accessibility()
     field->setText(QAccessible::Value, QStringLiteral("hello"));
     QCOMPARE(forms.edit()->text(), QStringLiteral("11111001"));
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QCOMPARE(name(forms.edit()), QStringLiteral("Port byte. Bits: 76543210"));
+#else
     QCOMPARE(name(forms.edit()), QStringLiteral("Port byte"));
+#endif
     QCOMPARE(QAccessible::queryAccessibleInterface(forms.edit())->text(QAccessible::Value),
              QStringLiteral("11111001"));
     QCOMPARE(name(forms.legend()), QStringLiteral("Bits: 76543210"));
@@ -1046,8 +1051,9 @@ void TestMainForm::fieldDescribesLegendAndChange_data()
     QTest::newRow("stay on top says nothing") << "DT" << "Segment D lit. Bits: 76543210";
 }
 
-// The field's description, which a screen reader reads with the field, is
-// the legend, after what the last change did where Qt cannot announce.
+// A screen reader reads the field with the legend: where Qt cannot
+// announce, the description, the legend after what the last change did;
+// where it can, the end of the field's name, and no description.
 void TestMainForm::fieldDescribesLegendAndChange()
 {
     QFETCH(QString, clicks);
@@ -1062,11 +1068,13 @@ void TestMainForm::fieldDescribesLegendAndChange()
         else
             click(forms.panel(letter.toLatin1()));
     }
+    const QAccessibleInterface *field = QAccessible::queryAccessibleInterface(forms.edit());
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Where Qt announces, the change is announced instead.
-    description = description.section(QStringLiteral(". "), -1);
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Port byte. ") + description.section(QStringLiteral(". "), -1));
+    QCOMPARE(field->text(QAccessible::Description), QString());
+#else
+    QCOMPARE(field->text(QAccessible::Description), description);
 #endif
-    QCOMPARE(QAccessible::queryAccessibleInterface(forms.edit())->text(QAccessible::Description), description);
 }
 
 // One run of attributes covers the whole text, at every offset, so that a
@@ -1093,13 +1101,14 @@ void TestMainForm::everyChangeIsAnnounced_data()
     QTest::newRow("the first change, which moves the focus") << "A" << QStringList{a};
     QTest::newRow("a bar while the field has the focus") << "AB" << QStringList{a, "Segment B lit. 00000011"};
     QTest::newRow("the same bar again") << "AA" << QStringList{a, "Segment A dark. 00000000"};
-    QTest::newRow("Swapped: the byte in the new order") << "AS" << QStringList{a, "10000000"};
-    QTest::newRow("one each") << "ASPS" << QStringList{a, "10000000", "Decimal point lit. 10000001", "10000001"};
+    QTest::newRow("Swapped: nothing, the field's new name is read") << "AS" << QStringList{a};
+    QTest::newRow("one each but Swapped") << "ASPS" << QStringList{a, "Decimal point lit. 10000001"};
 }
 
 // Where the focus moves to the field, which a reader then reads with its
 // byte and legend, the change is announced. Where the field had the focus,
 // the change and the new byte, which a reader does not read by itself.
+// Swapped, which changes the field's name, is read with the field.
 void TestMainForm::everyChangeIsAnnounced()
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
@@ -1170,6 +1179,26 @@ void TestMainForm::aboutDialog()
     const QList<QWidget *> widgets = Form2->findChildren<QWidget *>();
     for (QWidget *widget : widgets)
         QCOMPARE(widget->focusPolicy() != Qt::NoFocus, widget == forms.child("Button1"));
+}
+
+// About's OK is a default push button named by its caption, pressed by its
+// action, with no key binding for a screen reader to read as a mnemonic.
+void TestMainForm::aboutOkToAssistiveTechnology()
+{
+    QAccessibleInterface *ok = nullptr;
+    QVERIFY(runAbout(
+        [&] {
+            ok = QAccessible::queryAccessibleInterface(forms.child("Button1"));
+            QCOMPARE(ok->role(), QAccessible::Button);
+            QCOMPARE(ok->text(QAccessible::Name), QStringLiteral("OK"));
+            QVERIFY(ok->state().defaultButton);
+            QVERIFY(ok->state().focused);
+            QCOMPARE(ok->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+            const QStringList actions = ok->actionInterface()->actionNames();
+            for (const QString &action : actions)
+                QCOMPARE(ok->actionInterface()->keyBindingsForAction(action), QStringList());
+        },
+        [&] { ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }));
 }
 
 void TestMainForm::aboutClosesBy_data()
