@@ -298,6 +298,29 @@ click_bar "Segment A" "checked"
 byte=$(/usr/bin/python3 -c "print(format(0b$byte & ~1, '08b'))")
 said_change "Orca's click on a lit bar darkens it" "Segment A dark" "$byte"
 
+# Swapped ticked and cleared by Orca's click while the field has the focus:
+# its new legend once, the old one never, and the byte in the new order.
+# With Qt before 6.8, Orca hears the new byte alone. Where-am-I at once
+# after, within the two seconds that Orca 48 keeps what it generated, says
+# the new legend.
+swapped_by_click() { # swapped_by_click STATE NEW OLD BYTE DESCRIPTION
+    click_bar "Swapped" "$1"
+    if [ "${qt_minor:-0}" -ge 8 ]; then
+        heard "$5" ".*$2.*"
+        legend_once "$2" "$3"
+    else
+        wait_for output_matches "SPEECH OUTPUT: '$4"
+    fi
+    byte_once "with the whole byte once" "$4"
+    after KP_Enter
+    new_step
+    heard "where am I on the field then says the new legend" ".*$2.*"
+    never "and never the old one" "$3"
+}
+swapped_by_click "not checked" "Bits: 01234567" "Bits: 76543210" "$(printf %s "$byte" | rev)" \
+    "Orca's click on Swapped, the field having the focus, says the new legend"
+swapped_by_click "checked" "Bits: 76543210" "Bits: 01234567" "$byte" "and clearing it the first legend again"
+
 # The common pin: Tab to it says its name once (not as a panel and again
 # as the items' group); Down chooses Anode, the digit stays and every
 # level flips.
