@@ -6,16 +6,32 @@
 
 #include "AccessibleActions.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 
-ButtonAccessible::ButtonAccessible(QPushButton *button)
-    : QAccessibleWidget(button, QAccessible::Button)
+namespace {
+
+QAccessible::Role roleOf(const QAbstractButton *button)
+{
+    if (qobject_cast<const QRadioButton *>(button))
+        return QAccessible::RadioButton;
+    if (qobject_cast<const QCheckBox *>(button))
+        return QAccessible::CheckBox;
+    return QAccessible::Button;
+}
+
+} // namespace
+
+ButtonAccessible::ButtonAccessible(QAbstractButton *button)
+    : QAccessibleWidget(button, roleOf(button))
 {
 }
 
-QPushButton *ButtonAccessible::button() const
+QAbstractButton *ButtonAccessible::button() const
 {
-    return static_cast<QPushButton *>(widget());
+    return static_cast<QAbstractButton *>(widget());
 }
 
 QString ButtonAccessible::text(QAccessible::Text kind) const
@@ -28,16 +44,27 @@ QString ButtonAccessible::text(QAccessible::Text kind) const
 QAccessible::State ButtonAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
+    if (role() != QAccessible::Button) {
+        state.checkable = true;
+        state.checked = button()->isChecked();
+    }
     state.pressed = button()->isDown();
-    state.defaultButton = button()->isDefault();
+    if (const auto *pushButton = qobject_cast<const QPushButton *>(button()))
+        state.defaultButton = pushButton->isDefault();
     return state;
 }
 
+// A radio item is chosen, never cleared, so it offers no press of its own;
+// a push button has nothing to toggle.
 QStringList ButtonAccessible::actionNames() const
 {
     QStringList names;
-    if (widget()->isEnabled())
-        names << pressAction();
+    if (widget()->isEnabled()) {
+        if (role() != QAccessible::Button)
+            names << toggleAction();
+        if (role() != QAccessible::RadioButton)
+            names << pressAction();
+    }
     return names + QAccessibleWidget::actionNames();
 }
 
@@ -45,7 +72,7 @@ void ButtonAccessible::doAction(const QString &actionName)
 {
     if (!widget()->isEnabled() || ActionsBlocked(widget()))
         return;
-    if (actionName == pressAction())
+    if (actionName == toggleAction() || actionName == pressAction())
         button()->click();
     else
         QAccessibleWidget::doAction(actionName);

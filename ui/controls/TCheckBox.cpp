@@ -5,14 +5,14 @@
 #include "TCheckBox.h"
 
 #include "AccessibleFactory.h"
-#include "ToggleAccessible.h"
+#include "ButtonAccessible.h"
 
 #include <QPoint>
 
 TCheckBox::TCheckBox(QWidget *parent)
     : QCheckBox(parent)
 {
-    InstallAccessibleFactory<TCheckBox, ToggleAccessible>();
+    InstallAccessibleFactory<TCheckBox, ButtonAccessible>();
 }
 
 bool TCheckBox::hitButton(const QPoint &pos) const

@@ -11,7 +11,7 @@ class QPoint;
 // A check box that is a button over its whole box, as classic check boxes
 // are: a press and release anywhere inside it ticks or clears it, beside
 // the caption as well as on it, with the pressed look while the button is
-// held. Assistive technology meets it as a ToggleAccessible.
+// held. Assistive technology meets it as a ButtonAccessible.
 class TCheckBox : public QCheckBox
 {
     Q_OBJECT

@@ -6,7 +6,7 @@
 
 #include "AccessibleActions.h"
 #include "AccessibleFactory.h"
-#include "ToggleAccessible.h"
+#include "ButtonAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -24,7 +24,7 @@ namespace {
 
 // An item is a button over its whole row, as in a classic radio group: a
 // click anywhere on the row chooses it, never just gives it the focus.
-// Assistive technology meets it as a ToggleAccessible.
+// Assistive technology meets it as a ButtonAccessible.
 class RadioItem : public QRadioButton
 {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
     RadioItem(const QString &text, QWidget *parent)
         : QRadioButton(text, parent)
     {
-        InstallAccessibleFactory<RadioItem, ToggleAccessible>();
+        InstallAccessibleFactory<RadioItem, ButtonAccessible>();
     }
 
 protected:
