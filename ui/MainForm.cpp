@@ -184,8 +184,9 @@ void TForm1::ShowChange(const QString &change)
 
 // A screen reader reads the field with the legend that labels its digits.
 // Where Qt cannot announce, the field's description gives the last change
-// before the legend, as the change is heard only so, with the field as the
-// focus moves to it. Where Qt can, the change is announced instead, and the
+// before the legend, as the change is heard only so: with the field as the
+// focus moves to it, or as its description changes where the field has it
+// already, before the new text. Where Qt can, the change is announced instead, and the
 // legend is the end of the field's name: a reader presents the field with
 // the description it generated in the last two seconds (Orca 48 and 51 keep
 // it so), which a description that changed with Swapped would have been
@@ -198,7 +199,7 @@ void TForm1::DescribeData(const QString &change)
     Q_UNUSED(change);
     ui->Edit1->setAccessibleName(tr("%1. %2").arg(DataName, legend));
 #else
-    ui->Edit1->setAccessibleDescription(change.isEmpty() ? legend : tr("%1. %2").arg(change, legend));
+    ui->Edit1->setDescription(change.isEmpty() ? legend : tr("%1. %2").arg(change, legend));
 #endif
 }
 
@@ -223,16 +224,19 @@ void TForm1::AnnounceData(const QString &change, bool fieldHadFocus)
 #endif
 }
 
-// Where Qt cannot announce and the field has the focus, a screen reader
+// Where Qt cannot announce, a screen reader that has the field as its focus
 // hears the new text as it replaces the selected old one. The new text goes
 // in before the old, which then goes: Orca 43 reads an insertion that ends
 // up selected, and took the old text's removal, were it first, for the user
-// deleting what was selected.
+// deleting what was selected. That is so whether or not the field has the
+// focus now: a click by Orca on Swapped gives Swapped the focus for a moment,
+// which Orca passes over, as the focus is back on the field in the same
+// moment; a reader whose focus is elsewhere says nothing of the text.
 void TForm1::ShowData()
 {
     const QString data = toQString(SegmentCode.DataText());
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    if (ui->Edit1->hasFocus() && QAccessible::isActive()) {
+    if (QAccessible::isActive()) {
         ui->Edit1->deselect();
         ui->Edit1->setCursorPosition(0);
         ui->Edit1->insert(data);

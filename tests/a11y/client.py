@@ -86,14 +86,24 @@ def on_checked(event):
         bar_events.append((event.source.name, event.detail1))
 
 
-def events_until(wanted, seconds=5.0):
-    """The bars' events once they are `wanted`, or as they are when the time is up."""
+# The field's description changes, as the text each one gave (a screen
+# reader says that text): what tells the change where Qt cannot announce.
+description_events = []
+
+
+def on_description(event):
+    if event.source.getRole() == pyatspi.ROLE_TEXT:
+        description_events.append(event.any_data if isinstance(event.any_data, str) else repr(event.any_data))
+
+
+def events_until(wanted, seconds=5.0, events=bar_events):
+    """The events once they are `wanted`, or as they are when the time is up."""
     deadline = time.monotonic() + seconds
     context = GLib.MainContext.default()
-    while bar_events != wanted and time.monotonic() < deadline:
+    while events != wanted and time.monotonic() < deadline:
         if not context.iteration(False):
             time.sleep(0.02)
-    return list(bar_events)
+    return list(events)
 
 
 def text(node):
@@ -199,10 +209,14 @@ check("the field's description is the legend where Qt cannot announce", "" if qt
       field.description)
 
 pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
+pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
 do(bars["A"], "Toggle")
 do(bars["B"], "Toggle")
 check("pressing bars A and B tells each one's checked state once", [("Segment A", 1), ("Segment B", 1)],
       events_until([("Segment A", 1), ("Segment B", 1)]))
+told = [] if qt_announces else ["Segment A lit. Bits: 76543210", "Segment B lit. Bits: 76543210"]
+check("the field's changed description is told with its text, once a change, where Qt cannot announce", told,
+      events_until(told, events=description_events))
 check("pressing bars A and B by their actions gives the byte", "00000011", wait_for(
     lambda: text(field) if text(field) == "00000011" else None, 5) or text(field))
 check("bars A and B are checked, C is not", (True, True, False), tuple(checked(bars[s]) for s in "ABC"))

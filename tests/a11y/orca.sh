@@ -231,16 +231,11 @@ click_bar() {
 
 # said_change DESCRIPTION CHANGE BYTE: a change that leaves the focus on the
 # field is heard, and so is the new BYTE, each once, and nothing of text
-# deleted. With Qt before 6.8, which can neither announce nor tell a screen
-# reader the text of a changed description, Orca hears the new byte alone.
-qt_minor=$(readlink -f "$(ldd "$program" | awk '/libQt6Core\.so/ {print $3}')" | sed -nE 's/.*\.so\.6\.([0-9]+).*/\1/p')
+# deleted.
 said_change() {
-    if [ "${qt_minor:-0}" -ge 8 ]; then
-        heard "$1" ".*$2.*"
-        once "said once" "$2"
-    else
-        wait_for output_matches "SPEECH OUTPUT: '$3"
-    fi
+    heard "$1" ".*$2.*"
+    wait_for output_matches "SPEECH OUTPUT: '.*$3"
+    once "said once" "$2"
     byte_once "with the whole byte once" "$3"
     never "and never as text deleted" "[Dd]eleted"
 }
@@ -299,19 +294,16 @@ byte=$(/usr/bin/python3 -c "print(format(0b$byte & ~1, '08b'))")
 said_change "Orca's click on a lit bar darkens it" "Segment A dark" "$byte"
 
 # Swapped ticked and cleared by Orca's click while the field has the focus:
-# its new legend once, the old one never, and the byte in the new order.
-# With Qt before 6.8, Orca hears the new byte alone. Where-am-I at once
-# after, within the two seconds that Orca 48 keeps what it generated, says
-# the new legend.
+# its new legend once, the old one never, and the byte in the new order,
+# and nothing of text deleted. Where-am-I at once after, within the two
+# seconds that Orca 48 keeps what it generated, says the new legend.
 swapped_by_click() { # swapped_by_click STATE NEW OLD BYTE DESCRIPTION
     click_bar "Swapped" "$1"
-    if [ "${qt_minor:-0}" -ge 8 ]; then
-        heard "$5" ".*$2.*"
-        legend_once "$2" "$3"
-    else
-        wait_for output_matches "SPEECH OUTPUT: '$4"
-    fi
+    heard "$5" ".*$2.*"
+    wait_for output_matches "SPEECH OUTPUT: '.*$4"
+    legend_once "$2" "$3"
     byte_once "with the whole byte once" "$4"
+    never "and never as text deleted" "[Dd]eleted"
     after KP_Enter
     new_step
     heard "where am I on the field then says the new legend" ".*$2.*"

@@ -14,6 +14,13 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
+#ifdef SEGMIRA_TELL_DESCRIPTION_TEXT
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QVariant>
+#include <QVariantMap>
+#endif
 
 #include <algorithm>
 
@@ -52,6 +59,8 @@ public:
     {
         if (kind == QAccessible::Value)
             return field()->text();
+        if (kind == QAccessible::Description)
+            return field()->description();
         return QAccessibleWidget::text(kind);
     }
 
@@ -140,6 +149,25 @@ public:
     }
 };
 
+#ifdef SEGMIRA_TELL_DESCRIPTION_TEXT
+// The change of an object's description, with its text, as AT-SPI tells it,
+// sent on the connection to the accessibility bus that Qt's bridge made, so
+// that it comes from the object readers know. Qt before 6.8 sends the object
+// in place of the text.
+void TellDescriptionChange(QAccessibleInterface *object, const QString &description)
+{
+    const QDBusConnection bus(QStringLiteral("a11y"));
+    if (!bus.isConnected())
+        return;
+    QDBusMessage change = QDBusMessage::createSignal(
+        QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(object)),
+        QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
+    change << QStringLiteral("accessible-description") << 0 << 0 << QVariant::fromValue(QDBusVariant(description))
+           << QVariantMap();
+    bus.send(change);
+}
+#endif
+
 } // namespace
 
 TEdit::TEdit(QWidget *parent)
@@ -199,6 +227,21 @@ QRect TEdit::characterRect(int position) const
     const QFontMetrics metrics(font());
     const int top = line.top() + (line.height() - metrics.height() + 1) / 2;
     return QRect(line.left() + start, top, end - start, metrics.height());
+}
+
+void TEdit::setDescription(const QString &description)
+{
+    if (description == Description)
+        return;
+    Description = description;
+    if (!QAccessible::isActive())
+        return;
+#ifdef SEGMIRA_TELL_DESCRIPTION_TEXT
+    TellDescriptionChange(QAccessible::queryAccessibleInterface(this), description);
+#else
+    QAccessibleEvent change(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&change);
+#endif
 }
 
 // The field keeps its selection while the menu bar has the keyboard, as an

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QRect>
+#include <QString>
 #include <QStyleOptionFrame>
 
 class QFocusEvent;
@@ -36,6 +37,15 @@ public:
     // scrolled: the whole text fits the field.
     QRect characterRect(int position) const;
 
+    // What assistive technology reads of the field after its name and text.
+    // A change is told with the new text: Qt before 6.8 tells AT-SPI readers
+    // only that the description changed, which Orca 43 cannot say.
+    void setDescription(const QString &description);
+    const QString &description() const { return Description; }
+
 protected:
     void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QString Description;
 };
