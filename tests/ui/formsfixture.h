@@ -25,9 +25,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPoint>
 #include <QPointF>
 #include <QRadioButton>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
 #include <QTest>
+#include <QWidget>
 #include <QWindow>
 #include <QXmlStreamReader>
 
@@ -185,4 +191,59 @@ inline QImage settledPixels(QWidget *window)
         last = std::move(now);
     }
     return last;
+}
+
+// Where two pictures of the same size differ.
+inline QRect PixelsDiffering(const QImage &a, const QImage &b)
+{
+    QRect found;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// For a failure's message: where two pictures of a window's pixels differ,
+// the first differing pixel in each, and the window's controls that lie
+// there. Empty where the pictures are the same.
+inline QString PicturesDiffer(const QImage &a, const QImage &b, QWidget *window)
+{
+    if (a == b)
+        return {};
+    if (a.size() != b.size() || a.format() != b.format())
+        return QStringLiteral("the pictures are %1 x %2 (format %3) and %4 x %5 (format %6)")
+            .arg(a.width())
+            .arg(a.height())
+            .arg(int(a.format()))
+            .arg(b.width())
+            .arg(b.height())
+            .arg(int(b.format()));
+    const QRect differing = PixelsDiffering(a, b);
+    QPoint first;
+    for (int y = differing.top(); y <= differing.bottom() && first.isNull(); ++y)
+        for (int x = differing.left(); x <= differing.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                first = QPoint(x, y);
+                break;
+            }
+    const qreal ratio = window->devicePixelRatio();
+    const QRect logical = QRectF(differing.x() / ratio, differing.y() / ratio, differing.width() / ratio,
+                                 differing.height() / ratio)
+                              .toAlignedRect();
+    QStringList controls;
+    for (const QWidget *control : window->findChildren<QWidget *>())
+        if (control->isVisible() && !control->objectName().isEmpty()
+            && QRect(control->mapTo(window, QPoint(0, 0)), control->size()).intersects(logical))
+            controls << control->objectName();
+    return QStringLiteral("the pictures differ within %1, %2 %3 x %4 (device pixels), first at %5, %6: %7 and %8; "
+                          "there lie %9")
+        .arg(differing.x())
+        .arg(differing.y())
+        .arg(differing.width())
+        .arg(differing.height())
+        .arg(first.x())
+        .arg(first.y())
+        .arg(a.pixelColor(first).name(QColor::HexArgb), b.pixelColor(first).name(QColor::HexArgb),
+             controls.join(QStringLiteral(", ")));
 }

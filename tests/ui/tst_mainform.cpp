@@ -957,7 +957,7 @@ void TestMainForm::changesLeaveTheWindowAsDrawnAnew()
     QVERIFY(QTest::qWaitForWindowActive(fresh.get()));
     const QImage drawnAnew = settledPixels(fresh.get());
     QVERIFY(!changed.isNull());
-    QCOMPARE(changed, drawnAnew);
+    QVERIFY2(changed == drawnAnew, qPrintable(PicturesDiffer(changed, drawnAnew, fresh.get())));
 }
 
 void TestMainForm::accessibility()

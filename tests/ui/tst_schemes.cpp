@@ -399,7 +399,7 @@ void TestSchemes::changedSchemeEqualsAFreshStart()
     changeThings();
     const QImage fresh = settledPixels(forms.form1.get());
     QVERIFY(!switched.isNull());
-    QCOMPARE(switched, fresh);
+    QVERIFY2(switched == fresh, qPrintable(PicturesDiffer(switched, fresh, forms.form1.get())));
 }
 
 QTEST_MAIN(TestSchemes)

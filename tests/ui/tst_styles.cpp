@@ -30,17 +30,6 @@ QImage shown(QWidget *control)
     return window->grab(QRect(control->mapTo(window, QPoint(0, 0)), control->size())).toImage();
 }
 
-// Where two images of the same size differ.
-QRect difference(const QImage &a, const QImage &b)
-{
-    QRect found;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                found |= QRect(x, y, 1, 1);
-    return found;
-}
-
 // Where a group's frame begins in its box, read from the pixels: the
 // leftmost column drawn over half the box's height or more in one run, and
 // the top of that run. The ground is the box's top-left pixel, above the
@@ -137,7 +126,7 @@ void TestStyles::captionsAreWhole()
     setCaption(control, text.chopped(1));
     const QImage shortened = shown(control);
     setCaption(control, text);
-    const QRect changed = difference(whole, shortened);
+    const QRect changed = PixelsDiffering(whole, shortened);
     QVERIFY2(!changed.isEmpty(), qPrintable(QStringLiteral("the last character of \"%1\" is not drawn").arg(text)));
     QVERIFY2(changed.right() < control->width() - 1,
              qPrintable(QStringLiteral("\"%1\" runs to the control's right edge").arg(text)));
