@@ -186,12 +186,12 @@ void TForm1::ShowChange(const QString &change)
 // Where Qt cannot announce, the field's description gives the last change
 // before the legend, as the change is heard only so: with the field as the
 // focus moves to it, or as its description changes where the field has it
-// already, before the new text. Where Qt can, the change is announced instead, and the
-// legend is the end of the field's name: a reader presents the field with
-// the description it generated in the last two seconds (Orca 48 and 51 keep
-// it so), which a description that changed with Swapped would have been
-// stale, while it reads the name afresh, and reads the field again as the
-// name of the focus changes.
+// already, before the new text. Where Qt can, the change is announced
+// instead, and the legend is the end of the field's name: a reader presents
+// the field with the description it generated in the last two seconds
+// (Orca 48 and 51 keep it so), which a description that changed with
+// Swapped would have been stale, while it reads the name afresh, and reads
+// the field again as the name of the focus changes.
 void TForm1::DescribeData(const QString &change)
 {
     const QString legend = ui->StaticText1->text();
