@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QList>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QPointF>
@@ -232,7 +233,8 @@ inline QString PicturesDiffer(const QImage &a, const QImage &b, QWidget *window)
                                  differing.height() / ratio)
                               .toAlignedRect();
     QStringList controls;
-    for (const QWidget *control : window->findChildren<QWidget *>())
+    const QList<QWidget *> children = window->findChildren<QWidget *>();
+    for (const QWidget *control : children)
         if (control->isVisible() && !control->objectName().isEmpty()
             && QRect(control->mapTo(window, QPoint(0, 0)), control->size()).intersects(logical))
             controls << control->objectName();
